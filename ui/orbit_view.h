@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <array>
+#include <cstdint>
+
+// Turns a colour laid out $00BBGGRR (red in the low byte) into Qt's form.
+QRgb ToQRgb(std::int32_t color);
+
+// An image control holding a drawing picture. Drawing repaints only what it changed.
+class TImage : public QWidget {
+public:
+    TImage(int width, int height, QWidget* parent);
+    const QImage& Picture() const { return PictureImage; }
+    void SetBrushColor(std::int32_t color) { BrushColor = ToQRgb(color); }
+    void FillCanvas();
+    // A pixel outside the picture is dropped.
+    void SetPixel(int x, int y, std::int32_t color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage PictureImage;
+    QRgb BrushColor = 0xFF000000;
+};
+
+// A filled circle outlined by a one-pixel black line.
+class TShape : public QWidget {
+public:
+    TShape(int size, std::int32_t color, const QString& name, QWidget* parent);
+    QRgb BrushColor() const { return Fill; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRgb Fill;
+};
+
+class TfDraw : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfDraw(QWidget* parent = nullptr);
+
+    TImage* imOrbits;
+    QLineEdit* edStep;
+    QLabel* imMercury;
+    QLabel* imVenus;
+    QLabel* imMars;
+    QLabel* imEarth;
+    QLabel* imJupiter;
+    QLabel* imSaturn;
+    QLabel* imUranus;
+    QLabel* imNeptune;
+    QLabel* imPluto;
+    TShape* shSun5;
+    TShape* shSun10;
+    TShape* shMercury;
+    TShape* shVenus;
+    TShape* shEarth;
+    TShape* shMars;
+    TShape* shJupiter;
+    TShape* shSaturn;
+    TShape* shUranus;
+    TShape* shNeptune;
+    TShape* shPluto;
+    QPushButton* btClose;
+
+    std::int32_t ImageWidth = 0;
+    std::int32_t ImageHeight = 0;
+    std::array<TShape*, 10> shPlanets{};  // 1..9 in catalogue order
+    std::array<QLabel*, 10> imPlanets{};  // 1..9 in catalogue order
+
+    void FormCreate(QObject* Sender);
+    void btCloseClick(QObject* Sender);
+};
+
+extern TfDraw* fDraw;

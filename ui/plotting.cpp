@@ -1,0 +1,119 @@
+#include "ui/plotting.h"
+
+#include "simulation/catalogue.h"
+#include "ui/main_window.h"
+#include "ui/number_text.h"
+#include "ui/orbit_view.h"
+#include "ui/platform.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int CentreX = 773;
+constexpr int CentreY = 400;
+constexpr double TraceFactor = 1.025;
+constexpr double PlutoTraceFactor = 0.97;
+constexpr int MarkerOffset = 5;
+constexpr int SmallSunOffset = 2;
+// Far enough that nothing there is visible, near enough that Qt's geometry can't overflow.
+constexpr double PixelLimit = 1 << 30;
+
+std::optional<int> PixelCoordinate(double value, double scale, int centre)
+{
+    const double pixel = std::nearbyint(value * scale);
+    if (!(std::fabs(pixel) <= PixelLimit))
+        return std::nullopt;
+    return static_cast<int>(pixel) + centre;
+}
+
+// Puts a marker or picture with its corner offset up and left of the pixel; a body that
+// has no pixel can't be shown, so its marker is hidden.
+void Place(QWidget* control, const std::optional<QPoint>& pixel, int offsetX, int offsetY)
+{
+    if (!pixel) {
+        control->setVisible(false);
+        return;
+    }
+    control->move(pixel->x() - offsetX, pixel->y() - offsetY);
+    control->setVisible(true);
+}
+
+bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
+{
+    for (const char* candidate : names)
+        if (name == candidate)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::optional<QPoint> PixelPosition(double x, double y, double scaleX, double scaleY)
+{
+    const auto column = PixelCoordinate(x, scaleX, CentreX);
+    const auto row = PixelCoordinate(y, scaleY, CentreY);
+    if (!column || !row)
+        return std::nullopt;
+    return QPoint(*column, *row);
+}
+
+void DrawOrbits(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCount,
+                std::uint32_t timeStep, const QString& timeUnit, double scaleX, double scaleY,
+                std::int32_t sunSize, const std::vector<std::uint32_t>& planetNumbers)
+{
+    const bool showOrbits = fOrbits->mSettingsOrbits->isChecked();
+    const bool showMovement = fOrbits->mSettingsPlanets->isChecked();
+    const bool showImages = fOrbits->mSettingsImages->isChecked();
+
+    // Elapsed days in 64 bits: a 32-bit product would wrap in a long run and bring
+    // traces and messages back.
+    const auto elapsed = static_cast<double>(std::uint64_t{stepCount} * timeStep);
+    const double outerPeriod = orbitInfos.back().Period;
+
+    fDraw->edStep->setText(timeUnit + QStringLiteral(" = ") + QString::number(stepCount));
+
+    for (std::size_t i = 0; i < orbitInfos.size(); ++i) {
+        const TOrbitInfo& s = orbitInfos[i];
+        const auto pixel = PixelPosition(s.PositionX, s.PositionY, scaleX, scaleY);
+
+        if (s.Name == "Sun") {
+            const auto sun = showMovement ? pixel : std::optional<QPoint>(QPoint(CentreX, CentreY));
+            if (sunSize == 10)
+                Place(fDraw->shSun10, sun, MarkerOffset, MarkerOffset);
+            else
+                Place(fDraw->shSun5, sun, SmallSunOffset, SmallSunOffset);
+            continue;
+        }
+
+        bool trace = showOrbits;
+        if (trace && showMovement) {
+            if (outerPeriod >= PlanetPeriods[7])
+                trace = !IsOneOf(s.Name, {"Mercury", "Venus", "Earth", "Mars"});
+            else if (outerPeriod >= PlanetPeriods[5])
+                trace = !IsOneOf(s.Name, {"Mercury", "Venus"});
+        }
+        if (trace && pixel) {
+            const double limit = s.Period * (s.Name == "Pluto" ? PlutoTraceFactor : TraceFactor);
+            if (elapsed < limit)
+                fDraw->imOrbits->SetPixel(pixel->x(), pixel->y(), s.Color);
+        }
+
+        if (showMovement) {
+            const std::uint32_t n = planetNumbers[i];
+            if (showImages)
+                Place(fDraw->imPlanets[n], pixel, ImageHalfWidths[n], ImageHalfHeights[n]);
+            else
+                Place(fDraw->shPlanets[n], pixel, MarkerOffset, MarkerOffset);
+        }
+
+        if (s.Period <= elapsed && elapsed < s.Period + timeStep &&
+            !fOrbits->mSettingsRevolutionOff->isChecked()) {
+            ShowMessage(QString(),
+                        QStringLiteral("Sun revolution accomplished for ") +
+                            QString::fromStdString(s.Name) + QStringLiteral(" after ") +
+                            GeneralText(s.Period) + QStringLiteral(" days"),
+                        TMessageKind::None);
+        }
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "physics/body.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// One frame of the orbit view: the step box, the Sun marker, each planet's trace pixel,
+// marker or picture, and the revolution messages.
+void DrawOrbits(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCount,
+                std::uint32_t timeStep, const QString& timeUnit, double scaleX, double scaleY,
+                std::int32_t sunSize, const std::vector<std::uint32_t>& planetNumbers);
+
+// The pixel of a position at the given scales, rounded to nearest with ties to even, or
+// nothing when a coordinate is not a number or lies beyond 2^30 pixels of the centre:
+// such a body can't be shown anywhere in the window.
+std::optional<QPoint> PixelPosition(double x, double y, double scaleX, double scaleY);

@@ -1,0 +1,73 @@
+#include "ui/program.h"
+
+#include "physics/body.h"
+#include "ui/help_window.h"
+#include "ui/main_window.h"
+#include "ui/orbit_view.h"
+#include "ui/platform.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+
+TProgramWindows::TProgramWindows()
+{
+    Orbits = std::make_unique<TfOrbits>();
+    fOrbits = Orbits.get();
+    Draw = std::make_unique<TfDraw>();
+    fDraw = Draw.get();
+    Help = std::make_unique<TfHelp>();
+    fHelp = Help.get();
+}
+
+TProgramWindows::~TProgramWindows()
+{
+    // The windows go in reverse order; a handler that outlives them finds no window.
+    Help.reset();
+    fHelp = nullptr;
+    Draw.reset();
+    fDraw = nullptr;
+    Orbits.reset();
+    fOrbits = nullptr;
+}
+
+void InstallProgramServices()
+{
+    SetErrorReporter([](const std::string& title, const std::string& text) {
+        ShowMessage(QString::fromStdString(title), QString::fromStdString(text),
+                    TMessageKind::Error);
+    });
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/trelmaris.png")));
+}
+
+namespace {
+
+// Without a display Qt ends with a platform plugin error; say plainly what is missing.
+bool HasDisplay()
+{
+    auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int RunProgram(int argc, char* argv[])
+{
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "trelmaris: no display to open the window on (DISPLAY is not set); "
+                             "run it under xvfb-run to host the window without a screen.\n");
+        return EXIT_FAILURE;
+    }
+    QApplication application(argc, argv);
+    // Closing the main window ends the program; the other windows never do.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallProgramServices();
+    TProgramWindows windows;
+    fOrbits->show();
+    return QApplication::exec();
+}

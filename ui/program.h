@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+class TfOrbits;
+class TfDraw;
+class TfHelp;
+
+// The program's three windows, created in start-up order and reachable through
+// fOrbits, fDraw and fHelp for as long as this object lives.
+class TProgramWindows {
+public:
+    TProgramWindows();
+    ~TProgramWindows();
+    TProgramWindows(const TProgramWindows&) = delete;
+    TProgramWindows& operator=(const TProgramWindows&) = delete;
+
+private:
+    std::unique_ptr<TfOrbits> Orbits;
+    std::unique_ptr<TfDraw> Draw;
+    std::unique_ptr<TfHelp> Help;
+};
+
+// Installs the physics' error reporter and the application icon; needs a QApplication.
+void InstallProgramServices();
+
+int RunProgram(int argc, char* argv[]);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "physics/body.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// Rows 0 to 3 (name, mass, volume, period) of the first bodyCount body columns.
+void FillBodyColumns(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t bodyCount);
+
+// The status line, then rows 4 to 7 (position and velocity) of every snapshot's column.
+void DisplayOrbitInfo(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCount,
+                      const QString& timeUnit);
+
+// Cell texts of the period row and of the position and velocity rows.
+QString PeriodCellText(double period);
+QString MotionCellText(double value);

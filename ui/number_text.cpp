@@ -60,7 +60,9 @@ QString GroupedFixedText(double value)
         return NonFiniteText(value);
     char text[400];
     std::snprintf(text, sizeof text, "%.3f", value);
-    return Localised(text, QLocale().groupSeparator());
+    const QLocale locale;
+    const bool grouped = !(locale.numberOptions() & QLocale::OmitGroupSeparator);
+    return Localised(text, grouped ? locale.groupSeparator() : QString());
 }
 
 QString GeneralText(double value)

@@ -33,9 +33,11 @@ void FillBodyColumns(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t bo
 void DisplayOrbitInfo(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCount,
                       const QString& timeUnit)
 {
-    fOrbits->laSimulation->setText(QStringLiteral("Simulation - ") + timeUnit +
-                                   QStringLiteral(" = ") + QString::number(stepCount) +
-                                   QLatin1Char(':'));
+    QLabel* status = fOrbits->laSimulation;
+    status->setText(QStringLiteral("Simulation - ") + timeUnit + QStringLiteral(" = ") +
+                    QString::number(stepCount) + QLatin1Char(':'));
+    // The label grows with its text, as wide as the status needs.
+    status->resize(status->sizeHint().width(), status->height());
     TStringGrid* grid = fOrbits->grOrbits;
     for (std::size_t i = 0; i < orbitInfos.size(); ++i) {
         const TOrbitInfo& s = orbitInfos[i];

@@ -1,0 +1,561 @@
+#include "test_support.h"
+
+#include "ui/plotting.h"
+
+#include <QtTest>
+
+// Starting and stopping runs, the tick, pause and resume, driven through the buttons,
+// the menu items and the timer as a user would.
+class TestRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void rejectedSelection_data();
+    void rejectedSelection();
+    void displayWarnings_data();
+    void displayWarnings();
+    void scaleAndSunSize_data();
+    void scaleAndSunSize();
+    void timeStepSeconds_data();
+    void timeStepSeconds();
+    void startFillsRunState();
+    void lockingAfterStartAndStop_data();
+    void lockingAfterStartAndStop();
+    void secondRunStartsFromCatalogue();
+    void secondRunResizesGrid();
+    void stopWhilePaused();
+    void pauseWithoutRun();
+    void pauseAndResumeLoseNoStep();
+    void intervalChangeWhilePausedDoesNotResume();
+    void tickOrder();
+    void gridKeptWhileInactive();
+    void stopKeepsLastFrame();
+    void collisionInsideTickCompletesTick();
+    void timerEventDuringBoxStartsNoSecondTick();
+    void earthThroughTheRealTimer();
+
+private:
+    void Start() { QTest::mouseClick(fOrbits->btStart, Qt::LeftButton); }
+    void Tick() { fOrbits->tiOrbitsTimer(fOrbits->tiOrbits); }
+    std::unique_ptr<TProgramFixture> Program;
+};
+
+namespace {
+
+QStringList TextsOf(const std::vector<TRecordedBox>& boxes)
+{
+    QStringList texts;
+    for (const TRecordedBox& box : boxes)
+        texts << box.Title + ": " + box.Text;
+    return texts;
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+int CountPixels(const QImage& picture, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            count += (line[x] & 0xFFFFFF) == (colour & 0xFFFFFF);
+    }
+    return count;
+}
+
+} // namespace
+
+void TestRun::init()
+{
+    Program = std::make_unique<TProgramFixture>();
+}
+
+void TestRun::cleanup()
+{
+    Program.reset();
+}
+
+void TestRun::rejectedSelection_data()
+{
+    QTest::addColumn<QList<unsigned>>("planets");
+    QTest::addColumn<QString>("timeStep");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no planet") << QList<unsigned>{} << "Day" << "No planet(s) selected!";
+    QTest::newRow("no planet, month") << QList<unsigned>{} << "Month" << "No planet(s) selected!";
+    const QString month = "Can't calculate Mercury/Venus for 1 month time step!";
+    QTest::newRow("Mercury, month") << QList<unsigned>{1} << "Month" << month;
+    QTest::newRow("Venus, month") << QList<unsigned>{2} << "Month" << month;
+    // Earth outermost would also earn the month warning: the rejection wins.
+    QTest::newRow("Mercury and Earth, month") << QList<unsigned>{1, 3} << "Month" << month;
+    QTest::newRow("Venus and Pluto, month") << QList<unsigned>{2, 9} << "Month" << month;
+}
+
+void TestRun::rejectedSelection()
+{
+    QFETCH(QList<unsigned>, planets);
+    QFETCH(QString, timeStep);
+    QFETCH(QString, message);
+    if (timeStep == "Month")
+        fOrbits->mSettingsTimeStepMonth->trigger();
+    // Something to blank: a pixel and a visible marker from an earlier frame.
+    fDraw->imOrbits->SetPixel(10, 10, 0x00FFFFFF);
+    fDraw->shEarth->setVisible(true);
+    fDraw->imEarth->setVisible(true);
+    SelectPlanets(false);
+    for (unsigned n : planets)
+        fOrbits->cbPlanets[n]->setChecked(true);
+
+    Start();
+
+    QCOMPARE(TextsOf(Program->Recorder->Boxes), QStringList{"Invalid selection: " + message});
+    QCOMPARE(Program->Recorder->Boxes.front().Kind, TMessageKind::Error);
+    QCOMPARE(fOrbits->btStart->text(), QString("Start"));
+    QCOMPARE(fOrbits->btPause->text(), QString("Pause"));
+    QVERIFY(!fOrbits->Running);
+    QVERIFY(!fOrbits->tiOrbits->isActive());
+    QCOMPARE(fOrbits->PlanetCount, std::uint32_t(planets.size()));
+    QCOMPARE(fOrbits->BodyCount, fOrbits->PlanetCount + 1);
+    QCOMPARE(fOrbits->Bodies.size(), std::size_t(fOrbits->BodyCount));
+    for (const auto& body : fOrbits->Bodies)
+        QVERIFY(!body);
+    QVERIFY(fOrbits->cbMercury->isEnabled());
+    QVERIFY(fOrbits->mSettingsOrbits->isEnabled());
+    QCOMPARE(fOrbits->laSimulation->text(), QString("Simulation:"));
+    QCOMPARE(fOrbits->grOrbits->columnCount(), 11);
+    QCOMPARE(fDraw->imOrbits->Picture().pixel(10, 10), qRgb(0, 0, 0));
+    QVERIFY(!fDraw->shEarth->isVisibleTo(fDraw));
+    QVERIFY(!fDraw->imEarth->isVisibleTo(fDraw));
+}
+
+void TestRun::displayWarnings_data()
+{
+    QTest::addColumn<QString>("timeStep");
+    QTest::addColumn<unsigned>("outermost");
+    QTest::addColumn<bool>("orbitsOff");
+    QTest::addColumn<bool>("warningsOff");
+    QTest::addColumn<QString>("warning");
+    const QString week = "1 week simulation time may be to high for planets selected!";
+    const QString month = "1 month simulation time may be to high for planets selected!";
+    QTest::newRow("day, Mercury: never") << "Day" << 1u << false << false << "";
+    QTest::newRow("week, Mercury") << "Week" << 1u << false << false << week;
+    QTest::newRow("week, Mars (equal period)") << "Week" << 4u << false << false << week;
+    QTest::newRow("week, Jupiter: none") << "Week" << 5u << false << false << "";
+    QTest::newRow("week, Pluto: none") << "Week" << 9u << false << false << "";
+    QTest::newRow("month, Earth") << "Month" << 3u << false << false << month;
+    QTest::newRow("month, Saturn (equal period)") << "Month" << 6u << false << false << month;
+    QTest::newRow("month, Uranus: none") << "Month" << 7u << false << false << "";
+    QTest::newRow("month, Neptune: none") << "Month" << 8u << false << false << "";
+    QTest::newRow("week, Mars, orbits off") << "Week" << 4u << true << false << "";
+    QTest::newRow("week, Mars, warnings off") << "Week" << 4u << false << true << "";
+    QTest::newRow("month, Saturn, orbits off") << "Month" << 6u << true << false << "";
+    QTest::newRow("month, Saturn, warnings off") << "Month" << 6u << false << true << "";
+}
+
+void TestRun::displayWarnings()
+{
+    QFETCH(QString, timeStep);
+    QFETCH(unsigned, outermost);
+    QFETCH(bool, orbitsOff);
+    QFETCH(bool, warningsOff);
+    QFETCH(QString, warning);
+    if (timeStep == "Week")
+        fOrbits->mSettingsTimeStepWeek->trigger();
+    if (timeStep == "Month")
+        fOrbits->mSettingsTimeStepMonth->trigger();
+    if (orbitsOff)
+        fOrbits->mSettingsOrbits->trigger();
+    if (warningsOff)
+        fOrbits->mSettingsODrawing->trigger();
+    TickOnly({outermost});
+
+    Start();
+
+    const QStringList expected =
+        warning.isEmpty() ? QStringList{} : QStringList{"Improper orbit display: " + warning};
+    QCOMPARE(TextsOf(Program->Recorder->Boxes), expected);
+    if (!warning.isEmpty())
+        QCOMPARE(Program->Recorder->Boxes.front().Kind, TMessageKind::Warning);
+    // Advice only: the run starts either way.
+    QVERIFY(fOrbits->Running);
+    QVERIFY(fOrbits->tiOrbits->isActive());
+}
+
+void TestRun::scaleAndSunSize_data()
+{
+    QTest::addColumn<QList<unsigned>>("planets");
+    QTest::addColumn<bool>("sameScaling");
+    QTest::addColumn<double>("scaleX");
+    QTest::addColumn<double>("scaleY");
+    QTest::addColumn<int>("sunSize");
+    const double au = 149599993856.0;
+    QTest::newRow("Pluto alone, same scaling") << QList<unsigned>{9} << true << 18 / au << 18 / au << 5;
+    QTest::newRow("Pluto alone, unequal") << QList<unsigned>{9} << false << 18 / au << 9 / au << 5;
+    QTest::newRow("Mercury to Mars, unequal") << QList<unsigned>{1, 2, 3, 4} << false << 400 / au
+                                              << 200 / au << 10;
+    QTest::newRow("Mercury to Mars, same") << QList<unsigned>{1, 2, 3, 4} << true << 220 / au
+                                           << 220 / au << 10;
+    QTest::newRow("Neptune outermost") << QList<unsigned>{3, 8} << true << 18 / au << 18 / au << 5;
+    QTest::newRow("Uranus outermost") << QList<unsigned>{3, 7} << true << 20 / au << 20 / au << 10;
+    QTest::newRow("Jupiter, unequal") << QList<unsigned>{5} << false << 120 / au << 60 / au << 10;
+}
+
+void TestRun::scaleAndSunSize()
+{
+    QFETCH(QList<unsigned>, planets);
+    QFETCH(bool, sameScaling);
+    QFETCH(double, scaleX);
+    QFETCH(double, scaleY);
+    QFETCH(int, sunSize);
+    if (!sameScaling)
+        fOrbits->mSettingsScaling->trigger();
+    SelectPlanets(false);
+    for (unsigned n : planets)
+        fOrbits->cbPlanets[n]->setChecked(true);
+    Start();
+    QVERIFY(SameBits(fOrbits->ScaleX, scaleX));
+    QVERIFY(SameBits(fOrbits->ScaleY, scaleY));
+    QCOMPARE(fOrbits->SunSize, sunSize);
+    QCOMPARE(fDraw->shSun5->isVisibleTo(fDraw), sunSize == 5);
+    QCOMPARE(fDraw->shSun10->isVisibleTo(fDraw), sunSize == 10);
+}
+
+void TestRun::timeStepSeconds_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<uint>("seconds");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("1 day") << "Day" << 86400u << "Day";
+    QTest::newRow("1 week") << "Week" << 7u * 86400u << "Week";
+    QTest::newRow("1 month") << "Month" << 30u * 86400u << "Month";
+}
+
+void TestRun::timeStepSeconds()
+{
+    QFETCH(QString, item);
+    QFETCH(uint, seconds);
+    QFETCH(QString, unit);
+    if (item == "Week")
+        fOrbits->mSettingsTimeStepWeek->trigger();
+    if (item == "Month")
+        fOrbits->mSettingsTimeStepMonth->trigger();
+    TickOnly({9});
+    Start();
+    QCOMPARE(fOrbits->TimeStepSeconds, seconds);
+    QCOMPARE(fOrbits->TimeUnit, unit);
+    QCOMPARE(fOrbits->laSimulation->text(), "Simulation - " + unit + " = 1:");
+    QCOMPARE(fDraw->edStep->text(), unit + " = 1");
+}
+
+void TestRun::startFillsRunState()
+{
+    TickOnly({3, 5});
+    Start();
+    QCOMPARE(fOrbits->PlanetCount, 2u);
+    QCOMPARE(fOrbits->BodyCount, 3u);
+    QCOMPARE(fOrbits->PlanetNumbers, (std::vector<std::uint32_t>{0, 3, 5}));
+    QCOMPARE(fOrbits->Bodies.size(), std::size_t{3});
+    QCOMPARE(fOrbits->OrbitInfos.size(), std::size_t{3});
+    QCOMPARE(fOrbits->OrbitInfos[2].Name, std::string("Jupiter"));
+    QCOMPARE(fOrbits->StepCount, 1u);
+    QVERIFY(fOrbits->DisplayActive);
+    QCOMPARE(fOrbits->btStart->text(), QString("Stop"));
+    QCOMPARE(fOrbits->grOrbits->columnCount(), 4);
+    QCOMPARE(fOrbits->grOrbits->Cell(1, 0), QString("Sun"));
+    QCOMPARE(fOrbits->grOrbits->Cell(2, 0), QString("Earth"));
+    QCOMPARE(fOrbits->grOrbits->Cell(3, 0), QString("Jupiter"));
+    QCOMPARE(fOrbits->grOrbits->Cell(2, 4), QString(" 1.49600E+11"));
+    QCOMPARE(fOrbits->grOrbits->Cell(2, 7), QString(" 2.97800E+04"));
+    QCOMPARE(fOrbits->grOrbits->Cell(1, 1), QString(" 1.98892E+30"));
+    QVERIFY(fOrbits->grOrbits->Cell(1, 3).isEmpty());
+    QCOMPARE(fOrbits->grOrbits->Cell(2, 3), QString("     365.256"));
+    for (int row = 4; row <= 7; ++row)
+        QCOMPARE(fOrbits->grOrbits->Cell(1, row), QString("0.00000E+00"));
+    QCOMPARE(fOrbits->tiOrbits->interval(), 100);
+    QVERIFY(Program->Recorder->Boxes.empty());
+}
+
+void TestRun::lockingAfterStartAndStop_data()
+{
+    QTest::addColumn<bool>("movementOff");
+    QTest::newRow("movement on") << false;
+    QTest::newRow("movement off") << true;
+}
+
+void TestRun::lockingAfterStartAndStop()
+{
+    QFETCH(bool, movementOff);
+    if (movementOff)
+        fOrbits->mSettingsPlanets->trigger();
+    auto locked = [] {
+        return QList<QAction*>{fOrbits->mSettingsTimeStep->menuAction(), fOrbits->mSettingsOrbits,
+                               fOrbits->mSettingsPlanets, fOrbits->mSettingsScaling,
+                               fOrbits->mSettingsODrawing};
+    };
+    auto neverLocked = [] {
+        return QList<QAction*>{fOrbits->mSettingsTimer->menuAction(), fOrbits->mSettingsTimer1,
+                               fOrbits->mSettingsRevolutionOff, fOrbits->mSimulationExit,
+                               fOrbits->mHelpHelp, fOrbits->mHelpTechnical, fOrbits->mHelpAbout,
+                               fOrbits->mSettingsTimeStepDay};
+    };
+    TickOnly({3});
+    Start();
+    for (QAction* item : locked())
+        QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
+    QVERIFY(!fOrbits->mSettingsImages->isEnabled());
+    for (QAction* item : neverLocked())
+        QVERIFY2(item->isEnabled(), qPrintable(item->text()));
+    for (unsigned n = 1; n <= PlanetTotal; ++n)
+        QVERIFY(!fOrbits->cbPlanets[n]->isEnabled());
+    for (QPushButton* button : {fOrbits->btAll, fOrbits->btNone, fOrbits->btOrbits, fOrbits->btPause})
+        QVERIFY(button->isEnabled());
+
+    Start();  // Stop
+    for (QAction* item : locked())
+        QVERIFY2(item->isEnabled(), qPrintable(item->text()));
+    QCOMPARE(fOrbits->mSettingsImages->isEnabled(), !movementOff);
+    QVERIFY(fOrbits->mSettingsImages->isChecked());
+    for (unsigned n = 1; n <= PlanetTotal; ++n)
+        QVERIFY(fOrbits->cbPlanets[n]->isEnabled());
+    QCOMPARE(fOrbits->btStart->text(), QString("Start"));
+    QVERIFY(!fOrbits->tiOrbits->isActive());
+    QVERIFY(!fOrbits->Running);
+    QVERIFY(!fOrbits->DisplayActive);
+    for (const auto& body : fOrbits->Bodies)
+        QVERIFY(!body);
+}
+
+void TestRun::secondRunStartsFromCatalogue()
+{
+    TickOnly({3});
+    Start();
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    QCOMPARE(fOrbits->StepCount, 6u);
+    Start();  // Stop
+    QCOMPARE(fOrbits->StepCount, 6u);
+    Start();
+    QCOMPARE(fOrbits->StepCount, 1u);
+    const TOrbitInfo earth = MakePlanetBody(3)->GetOrbitInfo();
+    QVERIFY(SameBits(fOrbits->OrbitInfos[1].PositionX, earth.PositionX));
+    QVERIFY(SameBits(fOrbits->OrbitInfos[1].PositionY, 0.0));
+    QVERIFY(SameBits(fOrbits->OrbitInfos[1].VelocityY, earth.VelocityY));
+    QVERIFY(SameBits(fOrbits->OrbitInfos[0].PositionX, 0.0));
+}
+
+void TestRun::secondRunResizesGrid()
+{
+    SelectPlanets(true);
+    Start();
+    Start();
+    QCOMPARE(fOrbits->grOrbits->columnCount(), 11);
+    TickOnly({3});
+    Start();
+    QCOMPARE(fOrbits->grOrbits->columnCount(), 3);
+    Start();
+    TickOnly({3, 8, 9});
+    Start();
+    QCOMPARE(fOrbits->grOrbits->columnCount(), 5);
+    QCOMPARE(fOrbits->grOrbits->Cell(4, 0), QString("Pluto"));
+    for (int row = 0; row <= 7; ++row)
+        QVERIFY(!fOrbits->grOrbits->Cell(4, row).isEmpty());
+}
+
+void TestRun::stopWhilePaused()
+{
+    TickOnly({3});
+    Start();
+    QTest::mouseClick(fOrbits->btPause, Qt::LeftButton);
+    QCOMPARE(fOrbits->btPause->text(), QString("Resume"));
+    Start();  // Stop
+    QCOMPARE(fOrbits->btPause->text(), QString("Pause"));
+    QVERIFY(!fOrbits->Running);
+    Start();
+    QVERIFY(fOrbits->tiOrbits->isActive());
+    QCOMPARE(fOrbits->btPause->text(), QString("Pause"));
+}
+
+void TestRun::pauseWithoutRun()
+{
+    QTest::mouseClick(fOrbits->btPause, Qt::LeftButton);
+    QCOMPARE(fOrbits->btPause->text(), QString("Pause"));
+    QVERIFY(!fOrbits->tiOrbits->isActive());
+    TickOnly({});
+    Start();  // rejected
+    QTest::mouseClick(fOrbits->btPause, Qt::LeftButton);
+    QCOMPARE(fOrbits->btPause->text(), QString("Pause"));
+    QVERIFY(!fOrbits->tiOrbits->isActive());
+}
+
+void TestRun::pauseAndResumeLoseNoStep()
+{
+    TickOnly({3, 5});
+    Start();
+    Tick();
+    Tick();
+    QTest::mouseClick(fOrbits->btPause, Qt::LeftButton);
+    QVERIFY(!fOrbits->tiOrbits->isActive());
+    const std::vector<TOrbitInfo> atPause = fOrbits->OrbitInfos;
+    QTest::qWait(150);  // longer than the interval: no tick may run
+    QCOMPARE(fOrbits->StepCount, 3u);
+    QTest::mouseClick(fOrbits->btPause, Qt::LeftButton);
+    QCOMPARE(fOrbits->btPause->text(), QString("Pause"));
+    QVERIFY(fOrbits->tiOrbits->isActive());
+    fOrbits->tiOrbits->stop();
+    Tick();
+    QCOMPARE(fOrbits->StepCount, 4u);
+
+    // The same four states as an uninterrupted run of the physics.
+    std::vector<std::unique_ptr<TBody>> reference;
+    reference.push_back(MakeSunBody());
+    reference.push_back(MakePlanetBody(3));
+    reference.push_back(MakePlanetBody(5));
+    for (int step = 0; step < 3; ++step)
+        AdvanceBodies(reference, 86400);
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        const TOrbitInfo expected = reference[i]->GetOrbitInfo();
+        QVERIFY(SameBits(fOrbits->OrbitInfos[i].PositionX, expected.PositionX));
+        QVERIFY(SameBits(fOrbits->OrbitInfos[i].VelocityY, expected.VelocityY));
+        QVERIFY(!SameBits(atPause[i].PositionY, expected.PositionY) || i == 0);
+    }
+}
+
+void TestRun::intervalChangeWhilePausedDoesNotResume()
+{
+    TickOnly({3});
+    Start();
+    QTest::mouseClick(fOrbits->btPause, Qt::LeftButton);
+    fOrbits->mSettingsTimer1000->trigger();
+    QVERIFY(!fOrbits->tiOrbits->isActive());
+    QTest::mouseClick(fOrbits->btPause, Qt::LeftButton);
+    QVERIFY(fOrbits->tiOrbits->isActive());
+    QCOMPARE(fOrbits->tiOrbits->interval(), 1000);
+}
+
+void TestRun::tickOrder()
+{
+    TickOnly({3});
+    Start();
+    Tick();
+    QCOMPARE(fOrbits->StepCount, 2u);
+    QCOMPARE(fOrbits->laSimulation->text(), QString("Simulation - Day = 2:"));
+    QCOMPARE(fDraw->edStep->text(), QString("Day = 2"));
+    // Every snapshot shows the moment after the step: the Sun has already been pulled.
+    QVERIFY(fOrbits->OrbitInfos[0].VelocityX > 0.0);
+    QVERIFY(fOrbits->OrbitInfos[0].PositionX > 0.0);
+    for (int i = 0; i < 8; ++i)
+        Tick();
+    QCOMPARE(fOrbits->laSimulation->text(), QString("Simulation - Day = 10:"));
+}
+
+void TestRun::gridKeptWhileInactive()
+{
+    TickOnly({3});
+    Start();
+    Tick();
+    const QString position = fOrbits->grOrbits->Cell(2, 5);
+    fOrbits->FormDeactivate(fOrbits);
+    Tick();
+    Tick();
+    QCOMPARE(fOrbits->laSimulation->text(), QString("Simulation - Day = 2:"));
+    QCOMPARE(fOrbits->grOrbits->Cell(2, 5), position);
+    QCOMPARE(fDraw->edStep->text(), QString("Day = 4"));
+    fOrbits->FormActivate(fOrbits);
+    Tick();
+    QCOMPARE(fOrbits->laSimulation->text(), QString("Simulation - Day = 5:"));
+    QVERIFY(fOrbits->grOrbits->Cell(2, 5) != position);
+}
+
+void TestRun::stopKeepsLastFrame()
+{
+    TickOnly({3});
+    Start();
+    Tick();
+    Tick();
+    const QString status = fOrbits->laSimulation->text();
+    const QString cell = fOrbits->grOrbits->Cell(2, 5);
+    const QImage picture = fDraw->imOrbits->Picture().copy();
+    const QPoint marker = fDraw->imEarth->pos();
+    Start();  // Stop
+    QCOMPARE(fOrbits->laSimulation->text(), status);
+    QCOMPARE(fOrbits->grOrbits->Cell(2, 5), cell);
+    QCOMPARE(fDraw->imOrbits->Picture(), picture);
+    QCOMPARE(fDraw->imEarth->pos(), marker);
+    QCOMPARE(fOrbits->OrbitInfos.size(), std::size_t{2});
+    QCOMPARE(fOrbits->StepCount, 3u);
+}
+
+void TestRun::collisionInsideTickCompletesTick()
+{
+    TickOnly({3});
+    Start();
+    // Put the Sun on Earth's spot: both bodies report, and the tick still completes.
+    fOrbits->Bodies[0] = std::make_unique<TBody>("Sun", 1.98892e30, 1.412e18, 0.0,
+                                                 149599993856.0, 0.0, 0x0000FFFF);
+    Tick();
+    QCOMPARE(TextsOf(Program->Recorder->Boxes),
+             QStringList({"Program error: Collision between Sun and Earth!",
+                          "Program error: Collision between Earth and Sun!"}));
+    QCOMPARE(fOrbits->StepCount, 2u);
+    QCOMPARE(fOrbits->laSimulation->text(), QString("Simulation - Day = 2:"));
+    QCOMPARE(fDraw->edStep->text(), QString("Day = 2"));
+    // Earth moved by one step of its own speed.
+    QVERIFY(SameBits(fOrbits->OrbitInfos[1].PositionY, 86400.0 * 29780.0 + 0.0));
+}
+
+void TestRun::timerEventDuringBoxStartsNoSecondTick()
+{
+    TickOnly({3});
+    fOrbits->mSettingsTimer1->trigger();
+    Start();
+    fOrbits->Bodies[0] = std::make_unique<TBody>("Sun", 1.98892e30, 1.412e18, 0.0,
+                                                 149599993856.0, 0.0, 0x0000FFFF);
+    int nestedTicks = 0;
+    Program->Recorder->OnBox = [&](const TMessageRequest&) {
+        // The box's nested loop delivers timer events while the user reads.
+        const std::uint32_t before = fOrbits->StepCount;
+        QTest::qWait(20);
+        nestedTicks += static_cast<int>(fOrbits->StepCount - before);
+        fOrbits->tiOrbits->stop();
+    };
+    Tick();
+    QCOMPARE(nestedTicks, 0);
+    QCOMPARE(fOrbits->StepCount, 2u);
+    QCOMPARE(Program->Recorder->Boxes.size(), std::size_t{2});
+}
+
+void TestRun::earthThroughTheRealTimer()
+{
+    TickOnly({3});
+    fOrbits->mSettingsTimer1->trigger();
+    std::uint32_t messageFrame = 0;
+    Program->Recorder->OnBox = [&](const TMessageRequest&) { messageFrame = fOrbits->StepCount; };
+    // Connected after the window's own handler, so it sees each tick's finished frame.
+    QImage at374;
+    connect(fOrbits->tiOrbits, &QTimer::timeout, this, [&] {
+        if (fOrbits->StepCount == 374)
+            at374 = fDraw->imOrbits->Picture().copy();
+        if (fOrbits->StepCount >= 375)
+            fOrbits->tiOrbits->stop();
+    });
+
+    Start();
+    QTRY_VERIFY_WITH_TIMEOUT(!fOrbits->tiOrbits->isActive(), 20000);
+
+    QCOMPARE(fOrbits->StepCount, 375u);
+    QCOMPARE(TextsOf(Program->Recorder->Boxes),
+             QStringList{": Sun revolution accomplished for Earth after 365.256 days"});
+    QVERIFY(Program->Recorder->Boxes.front().Title.isNull());
+    QCOMPARE(Program->Recorder->Boxes.front().Kind, TMessageKind::None);
+    QCOMPARE(messageFrame, 366u);
+    QVERIFY(CountPixels(at374, ToQRgb(PlanetColors[3])) > 300);
+    QCOMPARE(fDraw->imOrbits->Picture(), at374);
+}
+
+QTEST_MAIN(TestRun)
+#include "test_run.moc"

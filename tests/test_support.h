@@ -1,0 +1,77 @@
+#pragma once
+
+// Shared fixture for the window tests: the program's windows as start-up makes them,
+// with every message box answered at once and kept for inspection.
+
+#include "ui/main_window.h"
+#include "ui/orbit_view.h"
+#include "ui/platform.h"
+#include "ui/program.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+struct TRecordedBox {
+    QString Title;
+    QString Text;
+    TMessageKind Kind;
+    TMessageButtons Buttons;
+};
+
+class TMessageRecorder {
+public:
+    TMessageRecorder()
+    {
+        SetMessageHandler([this](const TMessageRequest& request) {
+            Boxes.push_back({request.Title, request.Text, request.Kind, request.Buttons});
+            if (OnBox)
+                OnBox(request);
+            return request.Buttons == TMessageButtons::Ok ? TMessageAnswer::Ok
+                                                          : TMessageAnswer::Continue;
+        });
+    }
+    ~TMessageRecorder() { SetMessageHandler({}); }
+    TMessageRecorder(const TMessageRecorder&) = delete;
+    TMessageRecorder& operator=(const TMessageRecorder&) = delete;
+
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const TRecordedBox& box : Boxes)
+            texts << box.Text;
+        return texts;
+    }
+
+    std::vector<TRecordedBox> Boxes;
+    // Runs while a box is "open", as a user's events would in its nested loop.
+    std::function<void(const TMessageRequest&)> OnBox;
+};
+
+// Windows made afresh for every test, so each starts from the start-up state.
+class TProgramFixture {
+public:
+    TProgramFixture()
+    {
+        InstallProgramServices();
+        Recorder = std::make_unique<TMessageRecorder>();
+        Windows = std::make_unique<TProgramWindows>();
+    }
+    ~TProgramFixture()
+    {
+        Windows.reset();
+        Recorder.reset();
+    }
+
+    std::unique_ptr<TMessageRecorder> Recorder;
+    std::unique_ptr<TProgramWindows> Windows;
+};
+
+// Ticks exactly the planets given by catalogue number.
+inline void TickOnly(std::initializer_list<unsigned> planets)
+{
+    SelectPlanets(false);
+    for (unsigned n : planets)
+        fOrbits->cbPlanets[n]->setChecked(true);
+}

@@ -164,7 +164,16 @@ void TestMainWindow::controlLayout()
         {"btPause", fOrbits->btPause},   {"btOrbits", fOrbits->btOrbits},
     };
     QWidget* widget = controls.at(control);
-    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->pos(), geometry.topLeft());
+    QCOMPARE(widget->height(), geometry.height());
+    if (qobject_cast<QLabel*>(widget) || qobject_cast<QCheckBox*>(widget)) {
+        // Wider only where the platform's font needs more room for the caption.
+        QVERIFY(widget->width() >= geometry.width());
+        QVERIFY(widget->width() == geometry.width() || widget->width() == widget->sizeHint().width());
+        QVERIFY(widget->width() >= widget->sizeHint().width());
+    } else {
+        QCOMPARE(widget->width(), geometry.width());
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         QCOMPARE(button->text(), caption);
     if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -336,7 +345,11 @@ void TestMainWindow::gridDesign()
 
     const QFont data = grid->item(1, 1) ? grid->item(1, 1)->font() : GridFont(false);
     QCOMPARE(data.pixelSize(), 15);
-    QVERIFY(QFontInfo(GridFont(false)).fixedPitch());
+    const QFontMetricsF metrics(GridFont(false));
+    QCOMPARE(metrics.horizontalAdvance('i'), metrics.horizontalAdvance('W'));
+    // Twelve characters, the longest cell text, fit a column.
+    QVERIFY(metrics.horizontalAdvance(QString(12, '0')) < 106);
+    QVERIFY(QFontMetricsF(GridFont(true)).horizontalAdvance("Orbit period") < 106);
     QVERIFY(grid->item(0, 1)->font().bold());
     QVERIFY(grid->item(1, 0)->font().bold());
     QCOMPARE(grid->item(0, 1)->font().pixelSize(), 15);

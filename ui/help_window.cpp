@@ -4,6 +4,7 @@
 #include "ui/platform.h"
 
 #include <QFile>
+#include <QFontDatabase>
 
 #include <stdexcept>
 
@@ -25,7 +26,8 @@ TfHelp::TfHelp(QWidget* parent) : QWidget(parent)
 
     memoHelp = new QPlainTextEdit(QStringLiteral("memoHelp"), this);
     memoHelp->setGeometry(14, 10, 1004, 454);
-    QFont textFont = memoHelp->font();
+    // Fixed pitch, so that the tables of the technical notes line up.
+    QFont textFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     textFont.setPixelSize(15);
     memoHelp->setFont(textFont);
     memoHelp->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -4,12 +4,21 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <algorithm>
+
 TfOrbits* fOrbits = nullptr;
 
 namespace {
 
 constexpr int ClientWidth = 1250;
 constexpr int ClientHeight = 491;
+
+// Captions are never cut: where the platform's font is wider than the one the layout was
+// drawn for, a control grows to the right (there is room before the next one).
+void FitCaption(QWidget* control)
+{
+    control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
+}
 
 QFont PixelFont(const QFont& base, int pixels, bool bold)
 {
@@ -98,6 +107,7 @@ void TfOrbits::CreateControls()
         auto* control = new QLabel(caption, client);
         control->setFont(labelFont);
         control->setGeometry(left, top, width, height);
+        FitCaption(control);
         return control;
     };
     auto checkBox = [&](const QString& caption, int left, int top, int width, bool ticked) {
@@ -105,6 +115,7 @@ void TfOrbits::CreateControls()
         control->setFont(boxFont);
         control->setGeometry(left, top, width, 27);
         control->setChecked(ticked);
+        FitCaption(control);
         return control;
     };
     auto button = [&](const QString& caption, int left, int top, int width, int height) {

@@ -1,6 +1,8 @@
 #include "ui/platform.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
@@ -89,6 +91,14 @@ QFont GridFont(bool bold)
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(15);
     font.setBold(bold);
+    // A stand-in face is narrowed to Consolas's advance (0.55 of the height), so that the
+    // twelve-character cells fit their 110-pixel columns as they were laid out for.
+    if (QFontInfo(font).family() != QLatin1String("Consolas")) {
+        const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'));
+        const qreal wanted = 0.55 * 15;
+        if (advance > wanted)
+            font.setStretch(qRound(100 * wanted / advance));
+    }
     return font;
 }
 
@@ -108,6 +118,7 @@ TStringGrid::TStringGrid(int columns, int rows, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFocusPolicy(Qt::NoFocus);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
     setFont(DataFont);
 }
 

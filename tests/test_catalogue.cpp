@@ -2,6 +2,7 @@
 // than read from the tables, so a mistyped or shifted table entry shows.
 
 #include "simulation/catalogue.h"
+#include "bit_compare.h"
 
 #include <QtTest>
 
@@ -12,54 +13,6 @@
 #include <string>
 
 namespace {
-
-bool SameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-QString Bits(double value)
-{
-    // QString::asprintf has no hexadecimal floating point; the C library has.
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g (%a)", value, value);
-    return QString::fromLatin1(text);
-}
-
-QString Difference(const TOrbitInfo& actual, const TOrbitInfo& expected)
-{
-    if (actual.Name != expected.Name)
-        return QStringLiteral("Name: \"%1\" != \"%2\"")
-            .arg(QString::fromStdString(actual.Name), QString::fromStdString(expected.Name));
-    const struct {
-        const char* Field;
-        double Actual;
-        double Expected;
-    } fields[] = {
-        {"Mass", actual.Mass, expected.Mass},
-        {"Volume", actual.Volume, expected.Volume},
-        {"Period", actual.Period, expected.Period},
-        {"PositionX", actual.PositionX, expected.PositionX},
-        {"PositionY", actual.PositionY, expected.PositionY},
-        {"VelocityX", actual.VelocityX, expected.VelocityX},
-        {"VelocityY", actual.VelocityY, expected.VelocityY},
-    };
-    for (const auto& f : fields)
-        if (!SameBits(f.Actual, f.Expected))
-            return QStringLiteral("%1: %2 != %3").arg(f.Field, Bits(f.Actual), Bits(f.Expected));
-    if (actual.Color != expected.Color)
-        return QStringLiteral("Color: %1 != %2").arg(actual.Color).arg(expected.Color);
-    return {};
-}
-
-#define COMPARE_DOUBLE_BITS(actual, expected)                                            \
-    do {                                                                                 \
-        const double actual_ = (actual);                                                 \
-        const double expected_ = (expected);                                             \
-        QVERIFY2(SameBits(actual_, expected_),                                           \
-                 qPrintable(QStringLiteral(#actual ": %1 != %2")                         \
-                                .arg(Bits(actual_), Bits(expected_))));                  \
-    } while (false)
 
 std::unique_ptr<TBody> MakeBody(unsigned n)
 {

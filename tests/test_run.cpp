@@ -1,3 +1,4 @@
+#include "bit_compare.h"
 #include "test_support.h"
 
 #include "ui/plotting.h"
@@ -51,11 +52,6 @@ QStringList TextsOf(const std::vector<TRecordedBox>& boxes)
     for (const TRecordedBox& box : boxes)
         texts << box.Title + ": " + box.Text;
     return texts;
-}
-
-bool SameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 int CountPixels(const QImage& picture, QRgb colour)

@@ -1,0 +1,160 @@
+// A small helper for the end-to-end scripts: it grabs the X screen into a PNG and reads
+// pixels back out of one, so that the scripts need no image package.
+//
+//   probe grab OUT.png [X Y W H]        the whole screen, or the given rectangle of it
+//   probe pixel IMAGE X Y               prints "R G B" of one pixel
+//   probe count IMAGE X Y W H R G B     prints how many pixels of the rectangle have the colour
+//   probe ring IMAGE CX CY RADIUS TOL R G B
+//       looks for the colour at distances RADIUS-TOL..RADIUS+TOL from (CX,CY) and prints
+//       "pixels=N sectors=S/36 inside=I": S counts the ten-degree sectors that hold at least
+//       one such pixel (a full circle covers all 36), I the pixels of the colour closer to
+//       the centre than RADIUS-TOL (a trace drawn at the wrong radius shows there)
+//
+// Exit status: 0 done, 1 bad arguments or unreadable image, 2 no screen to grab.
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: probe grab OUT.png [X Y W H] | pixel IMAGE X Y | "
+                         "count IMAGE X Y W H R G B | ring IMAGE CX CY RADIUS TOL R G B\n");
+    return 1;
+}
+
+bool ToInts(char** args, int count, int* values)
+{
+    for (int i = 0; i < count; ++i) {
+        char* end = nullptr;
+        values[i] = static_cast<int>(std::strtol(args[i], &end, 10));
+        if (end == args[i] || *end != '\0')
+            return false;
+    }
+    return true;
+}
+
+bool Load(const char* file, QImage& image)
+{
+    image = QImage(QString::fromLocal8Bit(file)).convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) {
+        std::fprintf(stderr, "probe: cannot read image %s\n", file);
+        return false;
+    }
+    return true;
+}
+
+int Grab(int argc, char** argv)
+{
+    int rect[4] = {0, 0, -1, -1};
+    if (argc != 3 && argc != 7)
+        return Usage();
+    if (argc == 7 && !ToInts(argv + 3, 4, rect))
+        return Usage();
+    QGuiApplication application(argc, argv);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        std::fprintf(stderr, "probe: no screen\n");
+        return 2;
+    }
+    // Window 0 is the root window: what a person sees, every top-level window included.
+    const QPixmap shot = screen->grabWindow(0, rect[0], rect[1], rect[2], rect[3]);
+    if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+        std::fprintf(stderr, "probe: cannot grab the screen into %s\n", argv[2]);
+        return 2;
+    }
+    return 0;
+}
+
+int Pixel(int argc, char** argv)
+{
+    int at[2];
+    QImage image;
+    if (argc != 5 || !ToInts(argv + 3, 2, at))
+        return Usage();
+    if (!Load(argv[2], image))
+        return 1;
+    if (!image.rect().contains(at[0], at[1])) {
+        std::fprintf(stderr, "probe: %d,%d lies outside the %dx%d image\n", at[0], at[1],
+                     image.width(), image.height());
+        return 1;
+    }
+    const QRgb rgb = image.pixel(at[0], at[1]);
+    std::printf("%d %d %d\n", qRed(rgb), qGreen(rgb), qBlue(rgb));
+    return 0;
+}
+
+int Count(int argc, char** argv)
+{
+    int v[7];
+    QImage image;
+    if (argc != 10 || !ToInts(argv + 3, 7, v))
+        return Usage();
+    if (!Load(argv[2], image))
+        return 1;
+    const QRgb wanted = qRgb(v[4], v[5], v[6]);
+    const QRect area = QRect(v[0], v[1], v[2], v[3]).intersected(image.rect());
+    long count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
+    std::printf("%ld\n", count);
+    return 0;
+}
+
+int Ring(int argc, char** argv)
+{
+    int v[7];
+    QImage image;
+    if (argc != 10 || !ToInts(argv + 3, 7, v))
+        return Usage();
+    if (!Load(argv[2], image))
+        return 1;
+    const int cx = v[0], cy = v[1], radius = v[2], tolerance = v[3];
+    const QRgb wanted = qRgb(v[4], v[5], v[6]) & 0xFFFFFF;
+    long onRing = 0, inside = 0;
+    std::set<int> sectors;
+    const int reach = radius + tolerance;
+    for (int y = cy - reach; y <= cy + reach; ++y) {
+        for (int x = cx - reach; x <= cx + reach; ++x) {
+            if (!image.rect().contains(x, y) || (image.pixel(x, y) & 0xFFFFFF) != wanted)
+                continue;
+            const double distance = std::hypot(x - cx, y - cy);
+            if (distance < radius - tolerance) {
+                ++inside;
+            } else if (distance <= reach) {
+                ++onRing;
+                const double degrees = std::atan2(y - cy, x - cx) * 180.0 / M_PI + 180.0;
+                sectors.insert(static_cast<int>(degrees / 10.0) % 36);
+            }
+        }
+    }
+    std::printf("pixels=%ld sectors=%zu/36 inside=%ld\n", onRing, sectors.size(), inside);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    const QByteArray command(argv[1]);
+    if (command == "grab")
+        return Grab(argc, argv);
+    if (command == "pixel")
+        return Pixel(argc, argv);
+    if (command == "count")
+        return Count(argc, argv);
+    if (command == "ring")
+        return Ring(argc, argv);
+    return Usage();
+}

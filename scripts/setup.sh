@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
-          xvfb xauth xdotool)
+          xvfb xauth xdotool dpkg-dev desktop-file-utils)
 
 missing=()
 for package in "${packages[@]}"; do

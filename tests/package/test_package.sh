@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree, checks what it holds, installs it, starts
+# the installed program the way its desktop entry does, opens Help > Application help with
+# the keyboard and sees the help window come up, then quits and removes the package again.
+#
+#   test_package.sh SOURCE_DIR BUILD_DIR
+#
+# Exit status: 0 passed, 1 failed, 77 skipped (no root, or a trelmaris already installed).
+set -euo pipefail
+
+source_dir=$1
+build_dir=$2
+skip=77
+caption="2D Trelmaris Simulation"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+        as_root=(sudo -n)
+    else
+        echo "SKIP: installing the package needs root or passwordless sudo"
+        exit $skip
+    fi
+fi
+# Installing and removing must leave the machine as it was: nothing of ours may be there.
+if dpkg-query -W -f='${Status}' trelmaris 2>/dev/null | grep -q "installed"; then
+    echo "SKIP: a trelmaris package is installed already; the test would remove it"
+    exit $skip
+fi
+if [ -e /usr/bin/trelmaris ]; then
+    echo "SKIP: /usr/bin/trelmaris exists outside any package; installing would overwrite it"
+    exit $skip
+fi
+
+work=$(mktemp -d)
+installed=0
+xvfb_pid=""
+program_pid=""
+cleanup() {
+    [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    if [ "$installed" -eq 1 ]; then
+        "${as_root[@]}" dpkg --purge trelmaris >"$work/remove.log" 2>&1 ||
+            { cat "$work/remove.log" >&2; echo "FAIL: dpkg --purge trelmaris" >&2; }
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Runs a command up to TRIES times, a tenth of a second apart, until it succeeds.
+wait_for() {
+    local tries=$1
+    shift
+    for ((i = 0; i < tries; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+echo "== building the package"
+cpack --config "$build_dir/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack"; }
+debs=("$work"/package/trelmaris_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one trelmaris_*.deb, found: ${debs[*]}"
+deb=${debs[0]}
+echo "$(basename "$deb")"
+
+echo "== control fields"
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = trelmaris ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = 1.1.0 ] || fail "Version is '$(field Version)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+field Depends | grep -q "libqt6widgets6" || fail "Depends lacks libqt6widgets6: $(field Depends)"
+
+echo "== contents"
+dpkg-deb -c "$deb" | tee "$work/contents"
+# Files only, without the leading "." of the archive's paths.
+awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' "$work/contents" | sort >"$work/files"
+sort >"$work/expected" <<'LIST'
+/usr/bin/trelmaris
+/usr/share/applications/trelmaris.desktop
+/usr/share/icons/hicolor/128x128/apps/trelmaris.png
+/usr/share/trelmaris/help.txt
+/usr/share/trelmaris/info.txt
+LIST
+diff -u "$work/expected" "$work/files" || fail "the package holds other files than expected"
+grep -q -- '^-rwxr-xr-x .* \./usr/bin/trelmaris$' "$work/contents" || fail "the program is not executable"
+
+echo "== installing"
+"${as_root[@]}" dpkg -i "$deb" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; installed=1; fail "dpkg -i"; }
+installed=1
+for text in help.txt info.txt; do
+    cmp "$source_dir/assets/$text" "/usr/share/trelmaris/$text" || fail "installed $text differs"
+done
+cmp "$source_dir/assets/trelmaris.png" /usr/share/icons/hicolor/128x128/apps/trelmaris.png ||
+    fail "installed icon differs"
+
+echo "== desktop entry"
+entry=/usr/share/applications/trelmaris.desktop
+cat "$entry"
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+key() { sed -n "s/^$1=//p" "$entry"; }
+[ "$(key Name)" = "$caption" ] || fail "Name is '$(key Name)'"
+[ "$(key Exec)" = trelmaris ] || fail "Exec is '$(key Exec)'"
+[ "$(key Icon)" = trelmaris ] || fail "Icon is '$(key Icon)'"
+[ "$(key Terminal)" = false ] || fail "Terminal is '$(key Terminal)'"
+folder=$(key Path)
+[ "$folder" = /usr/share/trelmaris ] || fail "Path is '$folder'"
+
+echo "== starting the installed program from $folder"
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+wait_for 100 test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=":$(cat "$work/display")"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+# As a launcher does: the entry's command looked up on the system's path, in its folder.
+(cd "$folder" && PATH=/usr/bin:/bin exec "$(key Exec)") </dev/null >"$work/program.log" 2>&1 &
+program_pid=$!
+started() { [ "$(readlink "/proc/$program_pid/exe")" = /usr/bin/trelmaris ]; }
+wait_for 100 started || fail "the program started is not /usr/bin/trelmaris"
+
+# The program's visible windows, one "ID WIDTHxHEIGHT NAME" line each.
+windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
+        echo "$id $(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p') $(xdotool getwindowname "$id")"
+    done
+}
+count_windows() { [ "$(windows | wc -l)" -eq "$1" ]; }
+count_captioned() { [ "$(windows | grep -c " $caption\$")" -eq "$1" ]; }
+alive() { kill -0 "$program_pid" 2>/dev/null || { cat "$work/program.log" >&2; fail "the program ended"; }; }
+
+wait_for 300 count_windows 1 || { windows; cat "$work/program.log" >&2; fail "no main window"; }
+read -r main main_size main_name < <(windows)
+[ "$main_name" = "$caption" ] || fail "the main window is called '$main_name'"
+echo "main window $main_size"
+
+# Keyboard only: Alt alone enters the menu bar on its first menu, Left wraps round to Help,
+# Down opens it on its first item, "Application help", and Return chooses it.
+xdotool windowfocus --sync "$main"
+xdotool key alt Left Down
+wait_for 100 count_windows 2 || { windows; fail "the Help menu did not open"; }
+xdotool key Return
+wait_for 100 count_captioned 2 || { windows; fail "the help window did not appear"; }
+alive
+windows | tee "$work/windows"
+[ "$(wc -l <"$work/windows")" -eq 2 ] || fail "other windows than the main and the help window are open"
+grep -v "^$main " "$work/windows" | grep -q " 1033x532 $caption\$" ||
+    fail "the second window is not the 1033x532 help window"
+
+echo "== quitting through Simulation > Exit"
+xdotool windowfocus --sync "$main"
+xdotool key alt Down
+wait_for 100 count_windows 3 || { windows; fail "the Simulation menu did not open"; }
+xdotool key Return
+wait_for 300 sh -c "! kill -0 $program_pid 2>/dev/null" || fail "the program did not end on Exit"
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" -eq 0 ] || { cat "$work/program.log" >&2; fail "the program ended with status $status"; }
+
+echo "== removing the package"
+"${as_root[@]}" dpkg --purge trelmaris >"$work/remove.log" 2>&1 ||
+    { cat "$work/remove.log" >&2; fail "dpkg --purge"; }
+installed=0
+[ ! -e /usr/bin/trelmaris ] && [ ! -e "$entry" ] && [ ! -d /usr/share/trelmaris ] ||
+    fail "files left behind after removal"
+echo "PASS"

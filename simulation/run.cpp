@@ -6,6 +6,8 @@
 #include "ui/plotting.h"
 #include "ui/results_grid.h"
 
+#include <limits>
+
 void TfOrbits::btStartClick(QObject*)
 {
     btPause->setText(QStringLiteral("Pause"));
@@ -144,7 +146,10 @@ void TfOrbits::tiOrbitsTimer(QObject*)
         ~TickScope() { Flag = false; }
     } scope(TickInProgress);
 
-    ++StepCount;
+    // At its 32-bit maximum the count stays put: wrapping to 0 would make the plotting
+    // draw first-revolution traces and messages again. The physics goes on regardless.
+    if (StepCount < std::numeric_limits<std::uint32_t>::max())
+        ++StepCount;
     AdvanceBodies(Bodies, TimeStepSeconds);
     for (std::uint32_t i = 0; i < BodyCount; ++i)
         OrbitInfos[i] = Bodies[i]->GetOrbitInfo();

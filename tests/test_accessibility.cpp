@@ -1,0 +1,490 @@
+#include "test_support.h"
+
+#include "ui/help_window.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+#include <stdexcept>
+
+// What assistive technology reads from the program: each control's accessible name, value,
+// text and state, and its actions, as Qt's accessibility layer hands them to a screen reader.
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void mainWindowControls_data();
+    void mainWindowControls();
+    void controlsFollowTheRun();
+    void menuItems();
+    void gridCells();
+    void orbitViewControls_data();
+    void orbitViewControls();
+    void helpWindow();
+    void messageBoxes_data();
+    void messageBoxes();
+
+private:
+    std::unique_ptr<TProgramFixture> Program;
+    QString PreviousFolder;
+};
+
+namespace {
+
+std::map<QString, QWidget*> MainWindowControls()
+{
+    return {
+        {"Label1", fOrbits->Label1},       {"laSimulation", fOrbits->laSimulation},
+        {"cbMercury", fOrbits->cbMercury}, {"cbVenus", fOrbits->cbVenus},
+        {"cbEarth", fOrbits->cbEarth},     {"cbMars", fOrbits->cbMars},
+        {"cbJupiter", fOrbits->cbJupiter}, {"cbSaturn", fOrbits->cbSaturn},
+        {"cbUranus", fOrbits->cbUranus},   {"cbNeptune", fOrbits->cbNeptune},
+        {"cbPluto", fOrbits->cbPluto},     {"btAll", fOrbits->btAll},
+        {"btNone", fOrbits->btNone},       {"btStart", fOrbits->btStart},
+        {"btPause", fOrbits->btPause},     {"btOrbits", fOrbits->btOrbits},
+    };
+}
+
+std::map<QString, QWidget*> OrbitViewControls()
+{
+    std::map<QString, QWidget*> controls{
+        {"imOrbits", fDraw->imOrbits}, {"edStep", fDraw->edStep}, {"btClose", fDraw->btClose},
+        {"shSun5", fDraw->shSun5},     {"shSun10", fDraw->shSun10}};
+    for (unsigned n = 1; n <= PlanetTotal; ++n) {
+        const QString planet = QString::fromUtf8(PlanetNames[n]);
+        controls["sh" + planet] = fDraw->shPlanets[n];
+        controls["im" + planet] = fDraw->imPlanets[n];
+    }
+    return controls;
+}
+
+QString Caption(QWidget* control)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text();
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    return {};
+}
+
+QString Name(QObject* object)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(QAccessible::Name) : QStringLiteral("<no accessible interface>");
+}
+
+// Presses a control the way a screen reader does, through its accessible action. Qt
+// animates the click: it lands when control returns to the event loop, so callers wait.
+bool Press(QObject* object)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    QAccessibleActionInterface* actions = face ? face->actionInterface() : nullptr;
+    if (!actions)
+        return false;
+    const QStringList names = actions->actionNames();
+    const QString action = names.contains(QAccessibleActionInterface::pressAction())
+                               ? QAccessibleActionInterface::pressAction()
+                               : QAccessibleActionInterface::toggleAction();
+    if (!names.contains(action))
+        return false;
+    actions->doAction(action);
+    return true;
+}
+
+// A screen reader finds a control only by walking down from its window.
+bool Reachable(QAccessibleInterface* face, QWidget* window)
+{
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window);
+    for (QAccessibleInterface* up = face; up; up = up->parent())
+        if (up == top)
+            return true;
+    return false;
+}
+
+void CollectDescendants(QAccessibleInterface* face, QList<QAccessibleInterface*>& found)
+{
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* child = face->child(i);
+        found << child;
+        CollectDescendants(child, found);
+    }
+}
+
+QStringList DescendantNames(QAccessibleInterface* face, QAccessible::Role role)
+{
+    QList<QAccessibleInterface*> all;
+    CollectDescendants(face, all);
+    QStringList names;
+    for (QAccessibleInterface* each : all)
+        if (each->role() == role)
+            names << each->text(QAccessible::Name);
+    return names;
+}
+
+// One line per menu item, "Menu/Submenu/Item", "[x]" or "[ ]" after a checkable one,
+// "-" for a separator: once as the widgets hold them, once as a screen reader hears them.
+QString MenuLine(const QString& path, const QString& name, bool separator, bool checkable,
+                 bool checked)
+{
+    if (separator)
+        return path + "-";
+    return path + name + (checkable ? (checked ? " [x]" : " [ ]") : "");
+}
+
+void ListActions(const QList<QAction*>& actions, const QString& path, QStringList& lines)
+{
+    for (QAction* action : actions) {
+        lines << MenuLine(path, action->text(), action->isSeparator(), action->isCheckable(),
+                          action->isChecked());
+        if (action->menu())
+            ListActions(action->menu()->actions(), path + action->text() + "/", lines);
+    }
+}
+
+void ListAccessibleItems(QAccessibleInterface* menu, const QString& path, QStringList& lines)
+{
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QAccessibleInterface* item = menu->child(i);
+        const QString name = item->text(QAccessible::Name);
+        lines << MenuLine(path, name, item->role() == QAccessible::Separator,
+                          item->state().checkable, item->state().checked);
+        for (int j = 0; j < item->childCount(); ++j)
+            if (item->child(j)->role() == QAccessible::PopupMenu)
+                ListAccessibleItems(item->child(j), path + name + "/", lines);
+    }
+}
+
+QStringList AccessibleMenuLines()
+{
+    QStringList lines;
+    ListAccessibleItems(QAccessible::queryAccessibleInterface(fOrbits->mMenu), QString(), lines);
+    return lines;
+}
+
+QStringList GridTexts()
+{
+    QStringList texts;
+    for (int row = 0; row < fOrbits->grOrbits->rowCount(); ++row)
+        for (int column = 0; column < fOrbits->grOrbits->columnCount(); ++column)
+            texts << fOrbits->grOrbits->Cell(column, row);
+    return texts;
+}
+
+QStringList AccessibleGridTexts(QAccessibleTableInterface* table)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column) {
+            QAccessibleInterface* cell = table->cellAt(row, column);
+            texts << (cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>"));
+        }
+    return texts;
+}
+
+} // namespace
+
+void TestAccessibility::init()
+{
+    PreviousFolder = QDir::currentPath();
+    Program = std::make_unique<TProgramFixture>();
+}
+
+void TestAccessibility::cleanup()
+{
+    Program.reset();
+    QDir::setCurrent(PreviousFolder);
+}
+
+void TestAccessibility::mainWindowControls_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QAccessible::Role>("role");
+    for (const char* label : {"Label1", "laSimulation"})
+        QTest::newRow(label) << label << QAccessible::StaticText;
+    for (const char* box : {"cbMercury", "cbVenus", "cbEarth", "cbMars", "cbJupiter", "cbSaturn",
+                            "cbUranus", "cbNeptune", "cbPluto"})
+        QTest::newRow(box) << box << QAccessible::CheckBox;
+    for (const char* button : {"btAll", "btNone", "btStart", "btPause", "btOrbits"})
+        QTest::newRow(button) << button << QAccessible::Button;
+}
+
+void TestAccessibility::mainWindowControls()
+{
+    QFETCH(QString, control);
+    QFETCH(QAccessible::Role, role);
+    QWidget* widget = MainWindowControls().at(control);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(face);
+    QCOMPARE(face->role(), role);
+    QVERIFY(!Caption(widget).isEmpty());
+    QCOMPARE(face->text(QAccessible::Name), Caption(widget));
+    QVERIFY(Reachable(face, fOrbits));
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        QVERIFY(face->state().checkable);
+        const bool before = box->isChecked();
+        QCOMPARE(bool(face->state().checked), before);
+        QVERIFY(Press(box));
+        QTRY_COMPARE(box->isChecked(), !before);
+        QCOMPARE(bool(face->state().checked), !before);
+    }
+    QCOMPARE(face->text(QAccessible::Name).contains('&'), false);
+}
+
+void TestAccessibility::controlsFollowTheRun()
+{
+    QCOMPARE(Name(fOrbits), QString("2D Trelmaris Simulation"));
+    QVERIFY(Press(fOrbits->btNone));
+    QTRY_VERIFY(!fOrbits->cbMercury->isChecked());
+    for (unsigned n = 1; n <= PlanetTotal; ++n)
+        QVERIFY(!fOrbits->cbPlanets[n]->isChecked());
+    QVERIFY(Press(fOrbits->btAll));
+    QTRY_VERIFY(fOrbits->cbMercury->isChecked());
+    for (unsigned n = 1; n <= PlanetTotal; ++n)
+        QVERIFY(fOrbits->cbPlanets[n]->isChecked());
+
+    TickOnly({3});
+    const QString idleStatus = Name(fOrbits->laSimulation);
+    QVERIFY(Press(fOrbits->btStart));
+    QTRY_VERIFY(fOrbits->Running);
+    QCOMPARE(Name(fOrbits->btStart), QString("Stop"));
+    QCOMPARE(Name(fOrbits->laSimulation), fOrbits->laSimulation->text());
+    QVERIFY(Name(fOrbits->laSimulation) != idleStatus);
+    QVERIFY(QAccessible::queryAccessibleInterface(fOrbits->cbEarth)->state().disabled);
+
+    QVERIFY(Press(fOrbits->btPause));
+    QTRY_COMPARE(Name(fOrbits->btPause), QString("Resume"));
+    QVERIFY(!fOrbits->tiOrbits->isActive());
+    QVERIFY(Press(fOrbits->btPause));
+    QTRY_COMPARE(Name(fOrbits->btPause), QString("Pause"));
+    QVERIFY(fOrbits->tiOrbits->isActive());
+    QVERIFY(Press(fOrbits->btStart));
+    QTRY_VERIFY(!fOrbits->Running);
+    QCOMPARE(Name(fOrbits->btStart), QString("Start"));
+    QVERIFY(!QAccessible::queryAccessibleInterface(fOrbits->cbEarth)->state().disabled);
+}
+
+void TestAccessibility::menuItems()
+{
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(fOrbits->mMenu);
+    QVERIFY(bar);
+    QVERIFY(Reachable(bar, fOrbits));
+    QStringList expected;
+    ListActions(fOrbits->mMenu->actions(), QString(), expected);
+    QCOMPARE(AccessibleMenuLines(), expected);
+    for (const char* line : {"Simulation/Exit", "Settings/Simulation time step/1 day [x]",
+                             "Settings/Timer interval/  10 msec [x]",
+                             "Settings/Turn revolution messages off [ ]", "Help/Application help",
+                             "Help/Technical info", "Help/About"})
+        QVERIFY2(expected.contains(line), line);
+
+    // The check marks a screen reader hears follow the settings as they change.
+    fOrbits->mSettingsTimer1->trigger();
+    QVERIFY(AccessibleMenuLines().contains("Settings/Timer interval/    1 msec [x]"));
+    QVERIFY(AccessibleMenuLines().contains("Settings/Timer interval/  10 msec [ ]"));
+
+    // Choosing an item through the accessible layer runs its handler.
+    QAccessibleInterface* help = bar->child(2)->child(0);
+    QCOMPARE(help->role(), QAccessible::PopupMenu);
+    QAccessibleInterface* about = help->child(2);
+    QCOMPARE(about->text(QAccessible::Name), QString("About"));
+    QVERIFY(about->actionInterface());
+    about->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(Program->Recorder->Boxes.size(), std::size_t(1));
+    QCOMPARE(Program->Recorder->Boxes[0].Title, QString("About \"Trelmaris\""));
+}
+
+void TestAccessibility::gridCells()
+{
+    TickOnly({3, 5});
+    QTest::mouseClick(fOrbits->btStart, Qt::LeftButton);
+    QVERIFY(fOrbits->Running);
+    TStringGrid* grid = fOrbits->grOrbits;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(grid);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Table);
+    QVERIFY(Reachable(face, fOrbits));
+    QAccessibleTableInterface* table = face->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), grid->rowCount());
+    QCOMPARE(table->columnCount(), grid->columnCount());
+    QCOMPARE(grid->columnCount(), 4);
+
+    QAccessibleInterface* sun = table->cellAt(0, 1);
+    QVERIFY(sun);
+    QCOMPARE(sun->role(), QAccessible::Cell);
+    QCOMPARE(sun->text(QAccessible::Name), QString("Sun"));
+    QCOMPARE(sun->tableCellInterface()->rowIndex(), 0);
+    QCOMPARE(sun->tableCellInterface()->columnIndex(), 1);
+    QVERIFY(!sun->state().editable);
+    QCOMPARE(AccessibleGridTexts(table), GridTexts());
+
+    // A tick rewrites the positions and velocities; a screen reader reads the new texts.
+    const QStringList firstFrame = GridTexts();
+    fOrbits->tiOrbitsTimer(fOrbits->tiOrbits);
+    QVERIFY(GridTexts() != firstFrame);
+    QCOMPARE(AccessibleGridTexts(table), GridTexts());
+    QTest::mouseClick(fOrbits->btStart, Qt::LeftButton);
+}
+
+void TestAccessibility::orbitViewControls_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("edStep") << "edStep" << QAccessible::EditableText << "Step";
+    QTest::newRow("btClose") << "btClose" << QAccessible::Button << "Close";
+    QTest::newRow("imOrbits") << "imOrbits" << QAccessible::Graphic << "Orbits";
+    QTest::newRow("shSun5") << "shSun5" << QAccessible::Graphic << "Sun";
+    QTest::newRow("shSun10") << "shSun10" << QAccessible::Graphic << "Sun";
+    for (unsigned n = 1; n <= PlanetTotal; ++n) {
+        const QString planet = QString::fromUtf8(PlanetNames[n]);
+        QTest::addRow("sh%s", PlanetNames[n]) << "sh" + planet << QAccessible::Graphic << planet;
+        QTest::addRow("im%s", PlanetNames[n]) << "im" + planet << QAccessible::Graphic << planet;
+    }
+}
+
+void TestAccessibility::orbitViewControls()
+{
+    QFETCH(QString, control);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+    TickOnly({3});
+    QTest::mouseClick(fOrbits->btStart, Qt::LeftButton);
+    QWidget* widget = OrbitViewControls().at(control);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), name);
+    QVERIFY(Reachable(face, fDraw));
+    if (widget == fDraw->edStep) {
+        QVERIFY(!fDraw->edStep->text().isEmpty());
+        QCOMPARE(face->text(QAccessible::Value), fDraw->edStep->text());
+        QVERIFY(face->state().readOnly);
+    }
+    if (control == "imOrbits" || control.startsWith("sh"))
+        QEXPECT_FAIL("", "custom-painted, a plain QWidget underneath: Qt reports the generic "
+                         "Client role", Continue);
+    QCOMPARE(face->role(), role);
+    QTest::mouseClick(fOrbits->btStart, Qt::LeftButton);
+}
+
+void TestAccessibility::helpWindow()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir::setCurrent(folder.path()));
+    QFile help("help.txt");
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.write("How to use it\nTick planets.\n");
+    help.close();
+
+    fOrbits->mHelpHelp->trigger();
+    QVERIFY(fHelp->isVisible());
+    QCOMPARE(Name(fHelp), QString("2D Trelmaris Simulation"));
+
+    QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(fHelp->memoHelp);
+    QVERIFY(memo);
+    QVERIFY(Reachable(memo, fHelp));
+    QCOMPARE(memo->role(), QAccessible::EditableText);
+    QCOMPARE(memo->text(QAccessible::Name), QString("Help text"));
+    const QString shown = "How to use it\nTick planets.";
+    QCOMPARE(fHelp->memoHelp->toPlainText(), shown);
+    QCOMPARE(memo->text(QAccessible::Value), shown);
+    QAccessibleTextInterface* text = memo->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), shown);
+
+    QAccessibleInterface* close = QAccessible::queryAccessibleInterface(fHelp->btClose);
+    QVERIFY(close);
+    QVERIFY(Reachable(close, fHelp));
+    QCOMPARE(close->role(), QAccessible::Button);
+    QCOMPARE(close->text(QAccessible::Name), QString("Close"));
+    QVERIFY(Press(fHelp->btClose));
+    QTRY_VERIFY(!fHelp->isVisible());
+}
+
+void TestAccessibility::messageBoxes_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("About box") << "about" << "About \"Trelmaris\"" << AboutText << QStringList{"OK"};
+    QTest::newRow("rejected selection") << "no planets" << "Invalid selection"
+                                        << "No planet(s) selected!" << QStringList{"OK"};
+    QTest::newRow("default error box") << "escaped exception" << "Error" << "Disk on fire"
+                                       << QStringList{"Continue", "End program"};
+    QTest::newRow("text only, as a revolution message")
+        << "text only" << QApplication::applicationDisplayName()
+        << "Sun revolution accomplished for Earth after 365.256 days" << QStringList{"OK"};
+}
+
+void TestAccessibility::messageBoxes()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(QStringList, buttons);
+
+    struct {
+        bool Opened = false;
+        QAccessible::Role Role = QAccessible::NoRole;
+        QString Name, Value, BoxText;
+        QStringList Labels, Buttons;
+    } seen;
+    // The real box runs its own event loop; this looks at it from inside, then closes it
+    // the way Escape would, which leaves the error box's program running.
+    SetMessageHandler({});
+    QTimer look;
+    look.setSingleShot(true);
+    connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            look.start(0);
+            return;
+        }
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+        seen.Opened = face != nullptr;
+        if (face) {
+            seen.Role = face->role();
+            seen.Name = face->text(QAccessible::Name);
+            seen.Value = face->text(QAccessible::Value);
+            seen.Labels = DescendantNames(face, QAccessible::StaticText);
+            seen.Buttons = DescendantNames(face, QAccessible::Button);
+        }
+        seen.BoxText = box->text();
+        box->close();
+    });
+    look.start(0);
+
+    if (opening == "about")
+        fOrbits->mHelpAbout->trigger();
+    else if (opening == "no planets") {
+        SelectPlanets(false);
+        QTest::mouseClick(fOrbits->btStart, Qt::LeftButton);
+    } else if (opening == "escaped exception")
+        RunHandler([] { throw std::runtime_error("Disk on fire"); });
+    else
+        ShowMessage(QString(), message, TMessageKind::None);
+
+    QVERIFY(seen.Opened);
+    QCOMPARE(seen.Role, QAccessible::AlertMessage);
+    QCOMPARE(seen.Name, title);
+    QVERIFY2(seen.BoxText.contains(message), qPrintable(seen.BoxText));
+    QCOMPARE(seen.Value, seen.BoxText);
+    QVERIFY2(seen.Labels.contains(seen.BoxText), qPrintable(seen.Labels.join(" | ")));
+    buttons.sort();
+    seen.Buttons.sort();
+    QCOMPARE(seen.Buttons, buttons);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "test_accessibility.moc"

@@ -145,7 +145,7 @@ echo "main window $main_size"
 
 # Keyboard only: Alt alone enters the menu bar on its first menu, Left wraps round to Help,
 # Down opens it on its first item, "Application help", and Return chooses it.
-xdotool windowfocus --sync "$main"
+timeout 20 xdotool windowfocus --sync "$main" || fail "the main window took no focus"
 xdotool key alt Left Down
 wait_for 100 count_windows 2 || { windows; fail "the Help menu did not open"; }
 xdotool key Return
@@ -157,7 +157,7 @@ grep -v "^$main " "$work/windows" | grep -q " 1033x532 $caption\$" ||
     fail "the second window is not the 1033x532 help window"
 
 echo "== quitting through Simulation > Exit"
-xdotool windowfocus --sync "$main"
+timeout 20 xdotool windowfocus --sync "$main" || fail "the main window took no focus"
 xdotool key alt Down
 wait_for 100 count_windows 3 || { windows; fail "the Simulation menu did not open"; }
 xdotool key Return

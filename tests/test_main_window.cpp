@@ -343,16 +343,17 @@ void TestMainWindow::gridDesign()
     QCOMPARE(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
 
-    const QFont data = grid->item(1, 1) ? grid->item(1, 1)->font() : GridFont(false);
+    const QFont data = grid->CellFont(1, 1);
     QCOMPARE(data.pixelSize(), 15);
     const QFontMetricsF metrics(GridFont(false));
     QCOMPARE(metrics.horizontalAdvance('i'), metrics.horizontalAdvance('W'));
     // Twelve characters, the longest cell text, fit a column.
     QVERIFY(metrics.horizontalAdvance(QString(12, '0')) < 106);
     QVERIFY(QFontMetricsF(GridFont(true)).horizontalAdvance("Orbit period") < 106);
-    QVERIFY(grid->item(0, 1)->font().bold());
-    QVERIFY(grid->item(1, 0)->font().bold());
-    QCOMPARE(grid->item(0, 1)->font().pixelSize(), 15);
+    QVERIFY(!data.bold());
+    QVERIFY(grid->CellFont(0, 1).bold());
+    QVERIFY(grid->CellFont(1, 0).bold());
+    QCOMPARE(grid->CellFont(0, 1).pixelSize(), 15);
 }
 
 void TestMainWindow::gridNumberFormsFollowLocale_data()

@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <limits>
 
 class TestNumberText : public QObject {
@@ -15,6 +17,7 @@ private slots:
 
     void exponentForm_data();
     void exponentForm();
+    void exponentFormMatchesPrintf();
     void groupedFixedForm_data();
     void groupedFixedForm();
     void generalForm_data();
@@ -44,6 +47,13 @@ void TestNumberText::exponentForm_data()
     QTest::newRow("three-digit exponent") << English << 1.5e100 << "1.50000E+100";
     QTest::newRow("German separator") << German << 5.9724e24 << "5,97240E+24";
     QTest::newRow("German negative") << German << -35020.0 << "-3,50200E+04";
+    QTest::newRow("tie rounds to even, down") << English << 1234565.0 << "1.23456E+06";
+    QTest::newRow("tie rounds to even, up") << English << 1234575.0 << "1.23458E+06";
+    QTest::newRow("rounds up into the next power") << English << 9999995.0 << "1.00000E+07";
+    QTest::newRow("smallest subnormal") << English << std::numeric_limits<double>::denorm_min()
+                                        << "4.94066E-324";
+    QTest::newRow("largest double") << English << std::numeric_limits<double>::max()
+                                    << "1.79769E+308";
     QTest::newRow("not a number") << English << std::nan("") << "NAN";
     QTest::newRow("infinite") << English << -std::numeric_limits<double>::infinity() << "-INF";
 }
@@ -55,6 +65,23 @@ void TestNumberText::exponentForm()
     QFETCH(QString, expected);
     QLocale::setDefault(locale);
     QCOMPARE(ExponentText(value), expected);
+}
+
+// The exponent form is the C library's "%.5E" digit for digit, over positions and speeds
+// of every size a run produces.
+void TestNumberText::exponentFormMatchesPrintf()
+{
+    std::mt19937_64 random(20261222);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    for (int i = 0; i < 200000; ++i) {
+        const double value = std::ldexp(mantissa(random), exponent(random) * 4);
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.5E", value == 0.0 ? 0.0 : value);
+        if (ExponentText(value) != QLatin1String(expected))
+            QFAIL(qPrintable(QString("%1: %2 instead of %3")
+                                 .arg(value, 0, 'g', 17).arg(ExponentText(value), expected)));
+    }
 }
 
 void TestNumberText::groupedFixedForm_data()

@@ -104,7 +104,7 @@ void TfOrbits::CreateControls()
     const QFont boxFont = PixelFont(font(), 17, false);
 
     auto label = [&](const QString& caption, int left, int top, int width, int height) {
-        auto* control = new QLabel(caption, client);
+        auto* control = new TAutoSizeLabel(caption, client);
         control->setFont(labelFont);
         control->setGeometry(left, top, width, height);
         FitCaption(control);
@@ -158,8 +158,7 @@ void TfOrbits::CreateControls()
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    tiOrbits = new QTimer(this);
-    tiOrbits->setTimerType(Qt::PreciseTimer);
+    tiOrbits = new TTimer(this);
 
     ConnectClick(btAll, this, &TfOrbits::btAllClick);
     ConnectClick(btNone, this, &TfOrbits::btNoneClick);

@@ -52,7 +52,7 @@ public:
     QAction* mHelpHelp;
     QAction* mHelpTechnical;
     QAction* mHelpAbout;
-    QLabel* laSimulation;
+    TAutoSizeLabel* laSimulation;
     QLabel* Label1;
     QCheckBox* cbMercury;
     QCheckBox* cbVenus;

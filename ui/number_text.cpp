@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -49,8 +50,13 @@ QString ExponentText(double value)
         return NonFiniteText(value);
     if (value == 0.0)
         value = 0.0;  // a negative zero prints as zero
+    // to_chars rounds exactly as printf's "%.5E" does, at a fraction of its cost; the grid
+    // writes forty of these every tick.
     char text[32];
-    std::snprintf(text, sizeof text, "%.5E", value);
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific, 5);
+    *end.ptr = '\0';
+    *std::strchr(text, 'e') = 'E';
     return Localised(text, QString());
 }
 

@@ -7,7 +7,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimerEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -102,9 +105,243 @@ QFont GridFont(bool bold)
     return font;
 }
 
-TStringGrid::TStringGrid(int columns, int rows, QWidget* parent)
-    : QTableWidget(rows, columns, parent), DataFont(GridFont(false)), TitleFont(GridFont(true))
+void TTickSchedule::Begin(qint64 now, qint64 period)
 {
+    Origin = now;
+    Period = std::max<qint64>(period, 1);
+    Delivered = 0;
+}
+
+bool TTickSchedule::Behind(qint64 now)
+{
+    const qint64 due = (now - Origin) / Period;
+    if (due - Delivered > MaxBacklog) {
+        Begin(now, Period);
+        return false;
+    }
+    return due > Delivered;
+}
+
+TTimer::TTimer(QObject* parent) : QTimer(parent)
+{
+    setTimerType(Qt::PreciseTimer);
+    Clock.start();
+}
+
+void TTimer::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == CatchUpId) {
+        QObject::killTimer(CatchUpId);
+        CatchUpId = 0;
+        // A stop or restart since the catch-up was asked for cancels it.
+        if (!isActive() || timerId() != ScheduledId)
+            return;
+        Schedule.CountDelivered();
+        QTimerEvent periodic(timerId());
+        Deliver(&periodic);
+        return;
+    }
+    if (event->timerId() != timerId()) {
+        QTimer::timerEvent(event);
+        return;
+    }
+    // Every start and every change of interval gives the timer a new id.
+    if (ScheduledId != timerId()) {
+        ScheduledId = timerId();
+        Schedule.Begin(Clock.nsecsElapsed(), qint64{interval()} * 1000000);
+    } else {
+        Schedule.CountDelivered();
+    }
+    Deliver(event);
+}
+
+void TTimer::Deliver(QTimerEvent* event)
+{
+    QTimer::timerEvent(event);
+    if (CatchUpId == 0 && isActive() && timerId() == ScheduledId &&
+        Schedule.Behind(Clock.nsecsElapsed()))
+        CatchUpId = QObject::startTimer(0);
+}
+
+TRepaintPacer::TRepaintPacer(QWidget* window) : QObject(window), Window(window)
+{
+    Deferred.setSingleShot(true);
+    Deferred.setTimerType(Qt::PreciseTimer);
+    connect(&Deferred, &QTimer::timeout, this, [this] {
+        QCoreApplication::postEvent(Window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    });
+    window->installEventFilter(this);
+}
+
+qint64 TRepaintPacer::FrameNanoseconds() const
+{
+    const QScreen* screen = Window->screen();
+    const qreal rate = screen && screen->refreshRate() >= 1 ? screen->refreshRate() : 60.0;
+    return static_cast<qint64>(1e9 / rate);
+}
+
+bool TRepaintPacer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Window || event->type() != QEvent::UpdateRequest)
+        return false;
+    const qint64 wait = SincePaint.isValid() ? FrameNanoseconds() - SincePaint.nsecsElapsed() : 0;
+    // The request Qt posted is held back; the window's pending changes stay marked and are
+    // all painted by the request posted when the frame is due.
+    if (wait > 0) {
+        if (!Deferred.isActive())
+            Deferred.start(static_cast<int>((wait + 999999) / 1000000));
+        return true;
+    }
+    SincePaint.start();
+    return false;
+}
+
+TAutoSizeLabel::TAutoSizeLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent)
+{
+    Measure();
+}
+
+void TAutoSizeLabel::SetCaption(const QString& caption)
+{
+    setText(caption);
+    // Measuring a caption costs a text layout; the status line changes every tick but
+    // mostly in its digits, which keep the width where all digits share one advance.
+    if (!SameWidthAsMeasured(caption))
+        Measure();
+}
+
+void TAutoSizeLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        Measure();
+}
+
+bool TAutoSizeLabel::SameWidthAsMeasured(const QString& caption) const
+{
+    if (!DigitsShareAdvance || caption.size() != Measured.size())
+        return false;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar now = caption[i], before = Measured[i];
+        if (now != before && !(now.isDigit() && before.isDigit() && now.unicode() < 128 &&
+                               before.unicode() < 128))
+            return false;
+    }
+    return true;
+}
+
+void TAutoSizeLabel::Measure()
+{
+    const QFontMetricsF metrics(font());
+    const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    DigitsShareAdvance = true;
+    for (char digit = '1'; digit <= '9'; ++digit)
+        DigitsShareAdvance = DigitsShareAdvance && metrics.horizontalAdvance(QLatin1Char(digit)) == zero;
+    Measured = text();
+    resize(std::max(width(), sizeHint().width()), height());
+}
+
+TStringGridModel::TStringGridModel(int columns, int rows, QObject* parent)
+    : QAbstractTableModel(parent),
+      Columns(static_cast<std::size_t>(columns), std::vector<QString>(static_cast<std::size_t>(rows))),
+      Rows(rows), DataFont(GridFont(false)), TitleFont(GridFont(true))
+{
+}
+
+int TStringGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Rows;
+}
+
+int TStringGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(Columns.size());
+}
+
+QVariant TStringGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const bool title = index.row() == 0 || index.column() == 0;
+    switch (role) {
+    case Qt::DisplayRole:
+        return Cell(index.column(), index.row());
+    case Qt::FontRole:
+        return title ? TitleFont : DataFont;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    case Qt::BackgroundRole:
+        return title ? QVariant(QApplication::palette().button()) : QVariant();
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TStringGridModel::flags(const QModelIndex& index) const
+{
+    if (index.row() == 0 || index.column() == 0)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void TStringGridModel::SetColumnCount(int columns)
+{
+    const int current = columnCount();
+    if (columns < current) {
+        beginRemoveColumns(QModelIndex(), columns, current - 1);
+        Columns.resize(static_cast<std::size_t>(columns));
+        endRemoveColumns();
+    } else if (columns > current) {
+        beginInsertColumns(QModelIndex(), current, columns - 1);
+        Columns.resize(static_cast<std::size_t>(columns), std::vector<QString>(static_cast<std::size_t>(Rows)));
+        endInsertColumns();
+    }
+}
+
+const QString& TStringGridModel::Cell(int column, int row) const
+{
+    static const QString none;
+    if (column < 0 || column >= columnCount() || row < 0 || row >= Rows)
+        return none;
+    return Columns[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+}
+
+void TStringGridModel::SetCell(int column, int row, const QString& text)
+{
+    if (column < 0 || column >= columnCount() || row < 0 || row >= Rows)
+        return;
+    QString& cell = Columns[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+    if (cell == text)
+        return;
+    cell = text;
+    if (FirstChangedColumn < 0) {
+        FirstChangedColumn = LastChangedColumn = column;
+        FirstChangedRow = LastChangedRow = row;
+        QMetaObject::invokeMethod(this, &TStringGridModel::AnnounceChanges, Qt::QueuedConnection);
+        return;
+    }
+    FirstChangedColumn = std::min(FirstChangedColumn, column);
+    LastChangedColumn = std::max(LastChangedColumn, column);
+    FirstChangedRow = std::min(FirstChangedRow, row);
+    LastChangedRow = std::max(LastChangedRow, row);
+}
+
+void TStringGridModel::AnnounceChanges()
+{
+    if (FirstChangedColumn < 0)
+        return;
+    // Columns removed since the change was recorded are no longer there to announce.
+    const int lastColumn = std::min(LastChangedColumn, columnCount() - 1);
+    if (FirstChangedColumn <= lastColumn)
+        emit dataChanged(index(FirstChangedRow, FirstChangedColumn), index(LastChangedRow, lastColumn),
+                         {Qt::DisplayRole});
+    FirstChangedColumn = LastChangedColumn = FirstChangedRow = LastChangedRow = -1;
+}
+
+TStringGrid::TStringGrid(int columns, int rows, QWidget* parent)
+    : QTableView(parent), Texts(new TStringGridModel(columns, rows, this))
+{
+    setModel(Texts);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setDefaultSectionSize(110);
@@ -119,35 +356,10 @@ TStringGrid::TStringGrid(int columns, int rows, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
-    setFont(DataFont);
+    setFont(GridFont(false));
 }
 
-QString TStringGrid::Cell(int column, int row) const
+QFont TStringGrid::CellFont(int column, int row) const
 {
-    const QTableWidgetItem* cell = item(row, column);
-    return cell ? cell->text() : QString();
-}
-
-void TStringGrid::SetCell(int column, int row, const QString& text)
-{
-    if (QTableWidgetItem* cell = item(row, column)) {
-        cell->setText(text);
-        return;
-    }
-    auto* cell = new QTableWidgetItem(text);
-    StyleCell(cell, column, row);
-    setItem(row, column, cell);
-}
-
-void TStringGrid::StyleCell(QTableWidgetItem* cell, int column, int row) const
-{
-    cell->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    if (row == 0 || column == 0) {
-        cell->setFont(TitleFont);
-        cell->setFlags(Qt::ItemIsEnabled);
-        cell->setBackground(palette().button());
-    } else {
-        cell->setFont(DataFont);
-        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    }
+    return Texts->data(Texts->index(row, column), Qt::FontRole).value<QFont>();
 }

@@ -6,12 +6,17 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QString>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QTableView>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <exception>
 #include <functional>
+#include <vector>
 
 enum class TMessageKind { None, Information, Warning, Error };
 enum class TMessageButtons { Ok, ContinueOrEnd };
@@ -79,17 +84,119 @@ void ConnectTimer(QTimer* timer, Form* form, void (Form::*handler)(QObject*))
     });
 }
 
-// A read-only table whose row 0 and column 0 are title cells.
-class TStringGrid : public QTableWidget {
+// Counts a periodic timer's periods from its first event, so that periods the event loop
+// skipped can be made up: Qt rounds every wait up to a whole millisecond and drops an
+// event that comes a period late, which at a 1 ms interval costs one event in fifteen.
+class TTickSchedule {
 public:
-    TStringGrid(int columns, int rows, QWidget* parent);
-    QString Cell(int column, int row) const;
+    // A backlog longer than this is dropped rather than made up in a burst.
+    static constexpr qint64 MaxBacklog = 3;
+
+    void Begin(qint64 now, qint64 period);
+    void CountDelivered() { ++Delivered; }
+    // Whether a period has passed that no event was delivered for.
+    bool Behind(qint64 now);
+
+private:
+    qint64 Origin = 0;
+    qint64 Period = 1;
+    qint64 Delivered = 0;
+};
+
+// A periodic timer that keeps its rate: one timeout per period on average, each in an
+// event of its own, where a plain QTimer loses the periods its loop overran.
+class TTimer : public QTimer {
+public:
+    explicit TTimer(QObject* parent);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void Deliver(QTimerEvent* event);
+
+    QElapsedTimer Clock;
+    TTickSchedule Schedule;
+    int ScheduledId = 0;
+    int CatchUpId = 0;
+};
+
+// Repaints a window at most once per refresh of its screen. At the fastest timer the
+// program changes the windows a thousand times a second; a screen shows sixty of them,
+// and painting the other nine hundred and forty would cost more than the simulation.
+// Every change still reaches the screen: the last one is painted within one refresh.
+class TRepaintPacer : public QObject {
+public:
+    explicit TRepaintPacer(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    qint64 FrameNanoseconds() const;
+
+    QWidget* Window;
+    QElapsedTimer SincePaint;
+    QTimer Deferred;
+};
+
+// A label as wide as its caption, never narrower, whatever the caption becomes.
+class TAutoSizeLabel : public QLabel {
+public:
+    TAutoSizeLabel(const QString& caption, QWidget* parent);
+    void SetCaption(const QString& caption);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool SameWidthAsMeasured(const QString& caption) const;
+    void Measure();
+
+    QString Measured;
+    bool DigitsShareAdvance = false;
+};
+
+// The texts of a TStringGrid, column by column. Row 0 and column 0 are title cells.
+class TStringGridModel : public QAbstractTableModel {
+public:
+    TStringGridModel(int columns, int rows, QObject* parent);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void SetColumnCount(int columns);
+    const QString& Cell(int column, int row) const;
     void SetCell(int column, int row, const QString& text);
 
 private:
-    void StyleCell(QTableWidgetItem* cell, int column, int row) const;
+    // A tick rewrites forty cells; the views hear of them as one block when control
+    // returns to the event loop, so that they mark one rectangle for repainting, not forty.
+    void AnnounceChanges();
+
+    std::vector<std::vector<QString>> Columns;
+    int Rows;
     QFont DataFont;
     QFont TitleFont;
+    int FirstChangedColumn = -1, LastChangedColumn = -1;
+    int FirstChangedRow = -1, LastChangedRow = -1;
+};
+
+// A read-only table of texts whose row 0 and column 0 are title cells.
+class TStringGrid : public QTableView {
+public:
+    TStringGrid(int columns, int rows, QWidget* parent);
+    int columnCount() const { return Texts->columnCount(); }
+    int rowCount() const { return Texts->rowCount(); }
+    void setColumnCount(int columns) { Texts->SetColumnCount(columns); }
+    QString Cell(int column, int row) const { return Texts->Cell(column, row); }
+    void SetCell(int column, int row, const QString& text) { Texts->SetCell(column, row, text); }
+    QFont CellFont(int column, int row) const;
+
+private:
+    TStringGridModel* Texts;
 };
 
 // "Consolas" where it exists, otherwise a monospaced face of the same pixel height.

@@ -20,6 +20,9 @@ TProgramWindows::TProgramWindows()
     fDraw = Draw.get();
     Help = std::make_unique<TfHelp>();
     fHelp = Help.get();
+    // The two windows a run changes every tick.
+    new TRepaintPacer(fOrbits);
+    new TRepaintPacer(fDraw);
 }
 
 TProgramWindows::~TProgramWindows()

@@ -33,11 +33,9 @@ void FillBodyColumns(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t bo
 void DisplayOrbitInfo(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCount,
                       const QString& timeUnit)
 {
-    QLabel* status = fOrbits->laSimulation;
-    status->setText(QStringLiteral("Simulation - ") + timeUnit + QStringLiteral(" = ") +
-                    QString::number(stepCount) + QLatin1Char(':'));
-    // The label grows with its text, as wide as the status needs.
-    status->resize(status->sizeHint().width(), status->height());
+    fOrbits->laSimulation->SetCaption(QStringLiteral("Simulation - ") + timeUnit +
+                                      QStringLiteral(" = ") + QString::number(stepCount) +
+                                      QLatin1Char(':'));
     TStringGrid* grid = fOrbits->grOrbits;
     for (std::size_t i = 0; i < orbitInfos.size(); ++i) {
         const TOrbitInfo& s = orbitInfos[i];

@@ -1,0 +1,209 @@
+// Cost of one whole timer tick of a run of all nine planets, without painting: the step,
+// the snapshots, the grid texts and the plotting into the orbit view, as the program's
+// timer handler does them. The parts are then timed one by one, called directly in the
+// same order, to show where a tick's time goes.
+//
+// Painting is left out: no event loop runs while ticks are timed, so the repaints that a
+// tick asks for pile up and are carried out between runs.
+//
+// Usage: bench_tick [ticks per run] [runs]
+
+#include "physics/body.h"
+#include "ui/main_window.h"
+#include "ui/orbit_view.h"
+#include "ui/platform.h"
+#include "ui/plotting.h"
+#include "ui/program.h"
+#include "ui/results_grid.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double Microseconds(TClock::duration elapsed)
+{
+    return std::chrono::duration<double, std::micro>(elapsed).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
+}
+
+// Every run starts a fresh run of the program, so each covers the same steps 1..N.
+void StartFresh()
+{
+    if (fOrbits->Running)
+        fOrbits->btStartClick(fOrbits->btStart);  // Stop
+    fOrbits->btStartClick(fOrbits->btStart);      // Start
+    // The ticks are called directly; the real timer must not add any.
+    fOrbits->tiOrbits->stop();
+    // Carries out the repaints the start asked for, so that no run inherits them.
+    QApplication::processEvents();
+}
+
+void SettlePainting()
+{
+    QApplication::processEvents();
+}
+
+// Microseconds per tick of `ticks` calls of the timer handler.
+double TimeTicks(unsigned ticks, bool displayActive)
+{
+    StartFresh();
+    fOrbits->DisplayActive = displayActive;
+    const TClock::time_point start = TClock::now();
+    for (unsigned t = 0; t < ticks; ++t)
+        fOrbits->tiOrbitsTimer(fOrbits->tiOrbits);
+    const TClock::duration elapsed = TClock::now() - start;
+    SettlePainting();
+    return Microseconds(elapsed) / ticks;
+}
+
+struct TParts {
+    double Step = 0, Snapshots = 0, Grid = 0, Plotting = 0;
+    double Sum() const { return Step + Snapshots + Grid + Plotting; }
+};
+
+// The tick's body, part by part, with the grid refreshed every tick.
+TParts TimeParts(unsigned ticks)
+{
+    StartFresh();
+    TfOrbits& f = *fOrbits;
+    TClock::duration step{}, snapshots{}, grid{}, plotting{};
+    for (unsigned t = 0; t < ticks; ++t) {
+        const TClock::time_point t0 = TClock::now();
+        ++f.StepCount;
+        AdvanceBodies(f.Bodies, f.TimeStepSeconds);
+        const TClock::time_point t1 = TClock::now();
+        for (std::uint32_t i = 0; i < f.BodyCount; ++i)
+            f.OrbitInfos[i] = f.Bodies[i]->GetOrbitInfo();
+        const TClock::time_point t2 = TClock::now();
+        DisplayOrbitInfo(f.OrbitInfos, f.StepCount, f.TimeUnit);
+        const TClock::time_point t3 = TClock::now();
+        DrawOrbits(f.OrbitInfos, f.StepCount, f.TimeStep, f.TimeUnit, f.ScaleX, f.ScaleY,
+                   f.SunSize, f.PlanetNumbers);
+        const TClock::time_point t4 = TClock::now();
+        step += t1 - t0;
+        snapshots += t2 - t1;
+        grid += t3 - t2;
+        plotting += t4 - t3;
+    }
+    SettlePainting();
+    return {Microseconds(step) / ticks, Microseconds(snapshots) / ticks,
+            Microseconds(grid) / ticks, Microseconds(plotting) / ticks};
+}
+
+struct TResult {
+    double GridOn = 0, GridOff = 0;
+    TParts Parts;
+};
+
+TResult Measure(unsigned ticks, unsigned runs)
+{
+    std::vector<double> on, off, step, snapshots, grid, plotting;
+    // Run 0 warms caches, fonts and allocations and is not counted.
+    for (unsigned run = 0; run <= runs; ++run) {
+        const double a = TimeTicks(ticks, true);
+        const double b = TimeTicks(ticks, false);
+        const TParts p = TimeParts(ticks);
+        if (run == 0)
+            continue;
+        on.push_back(a);
+        off.push_back(b);
+        step.push_back(p.Step);
+        snapshots.push_back(p.Snapshots);
+        grid.push_back(p.Grid);
+        plotting.push_back(p.Plotting);
+    }
+    return {Median(on), Median(off),
+            {Median(step), Median(snapshots), Median(grid), Median(plotting)}};
+}
+
+void Print(const char* title, const TResult& r)
+{
+    const TParts& p = r.Parts;
+    const double sum = p.Sum();
+    std::printf("%s\n", title);
+    std::printf("  tick, grid refreshed (DisplayActive true):      %8.2f us\n", r.GridOn);
+    std::printf("  tick, grid not refreshed (DisplayActive false): %8.2f us\n", r.GridOff);
+    std::printf("  parts of a tick with the grid refreshed, called directly:\n");
+    std::printf("    AdvanceBodies     %8.2f us  %5.1f %%\n", p.Step, 100 * p.Step / sum);
+    std::printf("    snapshots         %8.2f us  %5.1f %%\n", p.Snapshots, 100 * p.Snapshots / sum);
+    std::printf("    DisplayOrbitInfo  %8.2f us  %5.1f %%\n", p.Grid, 100 * p.Grid / sum);
+    std::printf("    DrawOrbits        %8.2f us  %5.1f %%\n", p.Plotting, 100 * p.Plotting / sum);
+    std::printf("    sum               %8.2f us\n", sum);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Headless unless told otherwise; set before Qt reads it.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const unsigned ticks = argc > 1 ? unsigned(std::strtoul(argv[1], nullptr, 10)) : 5000;
+    const unsigned runs = argc > 2 ? unsigned(std::strtoul(argv[2], nullptr, 10)) : 11;
+    if (ticks == 0 || runs == 0) {
+        std::fprintf(stderr, "usage: %s [ticks per run > 0] [runs > 0]\n", argv[0]);
+        return 2;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallProgramServices();
+    unsigned boxes = 0;
+    // Every box is answered at once, as a user clicking OK without delay.
+    SetMessageHandler([&boxes](const TMessageRequest& request) {
+        ++boxes;
+        return request.Buttons == TMessageButtons::Ok ? TMessageAnswer::Ok
+                                                      : TMessageAnswer::Continue;
+    });
+
+    TResult hidden, shown;
+    {
+        TProgramWindows windows;
+        fOrbits->show();
+        QApplication::processEvents();
+        SelectPlanets(true);
+        fOrbits->mSettingsTimer1->trigger();
+
+        // As while the orbit view is not open: its controls take the frame but are hidden.
+        hidden = Measure(ticks, runs);
+        // As while it is open: every trace pixel and marker move asks for a repaint.
+        fDraw->show();
+        QApplication::processEvents();
+        shown = Measure(ticks, runs);
+        fDraw->hide();
+        if (fOrbits->Running)
+            fOrbits->btStartClick(fOrbits->btStart);
+        QApplication::processEvents();
+    }
+    SetMessageHandler({});
+
+#ifdef __OPTIMIZE__
+    const char* const optimised = "yes";
+#else
+    const char* const optimised = "no";
+#endif
+    std::printf("bodies: Sun + 9 planets, time step 1 day, platform %s\n",
+                qPrintable(QApplication::platformName()));
+    std::printf("runs: %u of %u ticks from Start (plus one warm-up run each), median shown\n",
+                runs, ticks);
+    std::printf("optimised build: %s\n", optimised);
+    std::printf("hardware_concurrency: %u\n", std::thread::hardware_concurrency());
+    Print("orbit view hidden:", hidden);
+    Print("orbit view shown (not painted while timed):", shown);
+    std::printf("boxes answered: %u\n", boxes);
+    return 0;
+}

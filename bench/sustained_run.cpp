@@ -1,0 +1,147 @@
+// A sustained run of the program's own windows on a real display: all nine planets at the
+// "    1 msec" timer interval, driven by the real QTimer in the real event loop, with every
+// repaint carried out and flushed to the X server. Reports steps per second, the process's
+// CPU time per step and its peak resident memory.
+//
+// Usage: sustained_run view|grid [seconds measured]
+//   view: the orbit view is open (modal, as "Show orbits" opens it); the main window is
+//         inactive, so the grid is not refreshed.
+//   grid: the orbit view stays closed and the main window active; the grid is refreshed
+//         every tick while the plotting draws into the hidden view.
+// Needs DISPLAY; bench/sustained_run.sh hosts it on Xvfb.
+
+#include "ui/main_window.h"
+#include "ui/orbit_view.h"
+#include "ui/platform.h"
+#include "ui/program.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr int WarmUpMilliseconds = 2000;
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A "Vm...:" line of /proc/self/status, in kB.
+long StatusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').front().toLong();
+    return -1;
+}
+
+struct TSample {
+    qint64 WallNanoseconds = 0;
+    double Cpu = 0.0;
+    std::uint32_t Steps = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool viewOpen = argc > 1 && std::strcmp(argv[1], "view") == 0;
+    const bool gridMode = argc > 1 && std::strcmp(argv[1], "grid") == 0;
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
+    if ((!viewOpen && !gridMode) || seconds <= 0) {
+        std::fprintf(stderr, "usage: %s view|grid [seconds measured > 0]\n", argv[0]);
+        return 2;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallProgramServices();
+    unsigned boxes = 0;
+    // The revolution boxes are answered at once, as by a user clicking OK without delay.
+    SetMessageHandler([&boxes](const TMessageRequest& request) {
+        ++boxes;
+        return request.Buttons == TMessageButtons::Ok ? TMessageAnswer::Ok
+                                                      : TMessageAnswer::Continue;
+    });
+
+    TSample first, last;
+    int activeSamples = 0, samples = 0;
+    QElapsedTimer clock;
+    {
+        TProgramWindows windows;
+        fOrbits->show();
+        fOrbits->activateWindow();
+        clock.start();
+        while (!fOrbits->isActiveWindow() && clock.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+
+        auto sample = [&clock] {
+            return TSample{clock.nsecsElapsed(), CpuSeconds(), fOrbits->StepCount};
+        };
+        // Whether the grid is being refreshed, looked at ten times a second.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            ++samples;
+            activeSamples += fOrbits->DisplayActive ? 1 : 0;
+        });
+
+        QTimer::singleShot(0, [&] {
+            // As a user does it: All, Settings > Timer interval > "    1 msec", Start.
+            fOrbits->btAll->click();
+            fOrbits->mSettingsTimer1->trigger();
+            fOrbits->btStart->click();
+            QTimer::singleShot(WarmUpMilliseconds, Qt::PreciseTimer, [&] {
+                first = sample();
+                watch.start(100);
+                QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, [&] {
+                    last = sample();
+                    watch.stop();
+                    fOrbits->btStart->click();  // Stop
+                    if (fDraw->isVisible())
+                        fDraw->btClose->click();
+                    QCoreApplication::quit();
+                });
+            });
+            if (viewOpen)
+                fOrbits->btOrbits->click();  // opens the view modally until the end
+        });
+        QApplication::exec();
+    }
+    SetMessageHandler({});
+
+    const double wall = double(last.WallNanoseconds - first.WallNanoseconds) * 1e-9;
+    const std::uint32_t steps = last.Steps - first.Steps;
+    const double cpu = last.Cpu - first.Cpu;
+    std::printf("configuration: %s\n", viewOpen ? "orbit view open (grid not refreshed)"
+                                                : "orbit view closed, main window active (grid refreshed)");
+    std::printf("platform: %s, hardware_concurrency: %u\n",
+                qPrintable(QApplication::platformName()), std::thread::hardware_concurrency());
+    std::printf("measured: %.2f s after %.1f s of warm-up, steps %u to %u\n", wall,
+                WarmUpMilliseconds / 1000.0, first.Steps, last.Steps);
+    std::printf("grid refreshed in %d of %d samples\n", activeSamples, samples);
+    std::printf("steps per second: %.1f\n", steps / wall);
+    std::printf("CPU per step: %.1f us (CPU %.2f s, %.1f %% of one core)\n", 1e6 * cpu / steps, cpu,
+                100 * cpu / wall);
+    const long peak = StatusKilobytes("VmHWM");
+    std::printf("peak RSS (VmHWM): %.1f MB (%.1f MiB), VmRSS at end %.1f MiB\n", peak * 1.024e-3,
+                peak / 1024.0, StatusKilobytes("VmRSS") / 1024.0);
+    std::printf("boxes answered: %u\n", boxes);
+    return 0;
+}

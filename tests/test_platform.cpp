@@ -1,0 +1,213 @@
+#include "ui/platform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QtTest>
+
+// The parts of the platform layer that keep a fast run smooth: the timer that keeps its
+// rate, the repaint pacer, the grid's batched change notices and the self-sizing label.
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scheduleCountsMissedPeriods_data();
+    void scheduleCountsMissedPeriods();
+    void timerMakesUpSkippedPeriods();
+    void stoppedTimerMakesNothingUp();
+    void pacerPaintsEveryChangeAtScreenRate();
+    void gridAnnouncesChangesAsOneBlock();
+    void gridKeepsColumnsOnResize();
+    void labelFollowsItsCaption_data();
+    void labelFollowsItsCaption();
+};
+
+namespace {
+
+constexpr qint64 Period = 1000;
+
+void BusyWait(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+    }
+}
+
+class TPaintCounter : public QWidget {
+public:
+    int Paints = 0;
+    QRegion Painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++Paints;
+        Painted += event->region();
+    }
+};
+
+} // namespace
+
+void TestPlatform::scheduleCountsMissedPeriods_data()
+{
+    // Events delivered at these times (the first begins the schedule), then asked at `now`.
+    QTest::addColumn<QList<qint64>>("delivered");
+    QTest::addColumn<qint64>("now");
+    QTest::addColumn<bool>("behind");
+    QTest::newRow("on time") << QList<qint64>{0, 1000, 2000} << qint64{2500} << false;
+    QTest::newRow("late but not a period late") << QList<qint64>{0, 1900} << qint64{1999} << false;
+    QTest::newRow("one period skipped") << QList<qint64>{0, 1000} << qint64{3000} << true;
+    QTest::newRow("skipped period made up") << QList<qint64>{0, 1000, 3000, 3001} << qint64{3002}
+                                            << false;
+    QTest::newRow("backlog at the limit is made up")
+        << QList<qint64>{0} << qint64{Period * TTickSchedule::MaxBacklog} << true;
+    QTest::newRow("longer backlog is dropped")
+        << QList<qint64>{0} << qint64{Period * (TTickSchedule::MaxBacklog + 1)} << false;
+}
+
+void TestPlatform::scheduleCountsMissedPeriods()
+{
+    QFETCH(QList<qint64>, delivered);
+    QFETCH(qint64, now);
+    QFETCH(bool, behind);
+    TTickSchedule schedule;
+    schedule.Begin(delivered.front(), Period);
+    for (qsizetype i = 1; i < delivered.size(); ++i)
+        schedule.CountDelivered();
+    QCOMPARE(schedule.Behind(now), behind);
+}
+
+// A handler that overruns three and a half periods: Qt's own timer delivers one late
+// event and drops the other two; those two are made up at once, each in its own event.
+void TestPlatform::timerMakesUpSkippedPeriods()
+{
+    constexpr int interval = 60;
+    TTimer timer(nullptr);
+    timer.setInterval(interval);
+    int timeouts = 0;
+    QElapsedTimer sinceOverrun;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        ++timeouts;
+        if (timeouts == 1) {
+            BusyWait(interval * 7 / 2);
+            sinceOverrun.start();
+        }
+    });
+    timer.start();
+    QTRY_VERIFY(sinceOverrun.isValid());
+    QTest::qWait(interval / 2);
+    QCOMPARE(timeouts, 4);
+    QVERIFY(timer.isActive());
+}
+
+void TestPlatform::stoppedTimerMakesNothingUp()
+{
+    constexpr int interval = 20;
+    TTimer timer(nullptr);
+    timer.setInterval(interval);
+    int timeouts = 0;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        ++timeouts;
+        BusyWait(interval * 5 / 2);
+        timer.stop();
+    });
+    timer.start();
+    QTRY_COMPARE(timeouts, 1);
+    QTest::qWait(interval * 3);
+    QCOMPARE(timeouts, 1);
+}
+
+void TestPlatform::pacerPaintsEveryChangeAtScreenRate()
+{
+    TPaintCounter window;
+    window.resize(200, 100);
+    new TRepaintPacer(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.Paints > 0);
+
+    const int before = window.Paints;
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int changes = 200;
+    for (int i = 0; i < changes; ++i) {
+        window.update(i % 200, 0, 1, 1);
+        QCoreApplication::processEvents();
+    }
+    const qreal rate = window.screen()->refreshRate() >= 1 ? window.screen()->refreshRate() : 60.0;
+    const qint64 frames = clock.elapsed() * qRound(rate) / 1000 + 2;
+    QVERIFY2(window.Paints - before <= frames,
+             qPrintable(QString("%1 paints for %2 changes in %3 ms")
+                            .arg(window.Paints - before).arg(changes).arg(clock.elapsed())));
+    // A change made just after a paint is held back, not lost.
+    window.Painted = QRegion();
+    window.update(150, 50, 1, 1);
+    QTRY_VERIFY(window.Painted.contains(QPoint(150, 50)));
+}
+
+void TestPlatform::gridAnnouncesChangesAsOneBlock()
+{
+    TStringGrid grid(4, 5, nullptr);
+    QList<QPair<QModelIndex, QModelIndex>> notices;
+    connect(grid.model(), &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex& from, const QModelIndex& to) { notices.append({from, to}); });
+    grid.SetCell(1, 2, "a");
+    grid.SetCell(3, 4, "b");
+    grid.SetCell(2, 1, "c");
+    grid.SetCell(2, 1, "c");  // unchanged: no notice of its own
+    // The texts are there at once; the views hear of them when the loop runs.
+    QCOMPARE(grid.Cell(3, 4), QString("b"));
+    QCOMPARE(grid.model()->index(4, 3).data().toString(), QString("b"));
+    QVERIFY(notices.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices[0].first, grid.model()->index(1, 1));
+    QCOMPARE(notices[0].second, grid.model()->index(4, 3));
+
+    grid.SetCell(2, 1, "c");
+    QCoreApplication::processEvents();
+    QCOMPARE(notices.size(), 1);
+}
+
+void TestPlatform::gridKeepsColumnsOnResize()
+{
+    TStringGrid grid(4, 2, nullptr);
+    grid.SetCell(1, 1, "kept");
+    grid.SetCell(3, 1, "dropped");
+    grid.setColumnCount(2);
+    QCOMPARE(grid.columnCount(), 2);
+    QCOMPARE(grid.Cell(1, 1), QString("kept"));
+    // Writing outside the grid changes nothing and reads back empty.
+    grid.SetCell(3, 1, "outside");
+    QVERIFY(grid.Cell(3, 1).isEmpty());
+    grid.setColumnCount(4);
+    QVERIFY(grid.Cell(3, 1).isEmpty());
+    QCoreApplication::processEvents();  // a notice for a removed column must not be sent
+}
+
+void TestPlatform::labelFollowsItsCaption_data()
+{
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("digits change") << QStringList{"Day = 1:", "Day = 7:", "Day = 9:"};
+    QTest::newRow("grows by a digit") << QStringList{"Day = 9:", "Day = 10:", "Day = 100000:"};
+    QTest::newRow("a wider word") << QStringList{"Day = 10:", "Month = 10:"};
+    QTest::newRow("wide letters in place of digits") << QStringList{"Day = 11:", "Day = WW:"};
+}
+
+void TestPlatform::labelFollowsItsCaption()
+{
+    QFETCH(QStringList, captions);
+    QWidget window;
+    TAutoSizeLabel label(QString(), &window);
+    label.resize(1, 23);
+    for (const QString& caption : captions) {
+        label.SetCaption(caption);
+        QCOMPARE(label.text(), caption);
+        QVERIFY2(label.width() >= label.sizeHint().width(), qPrintable(caption));
+        QCOMPARE(label.height(), 23);
+    }
+}
+
+QTEST_MAIN(TestPlatform)
+#include "test_platform.moc"

@@ -388,7 +388,11 @@ void TestAccessibility::helpWindow()
 
     fOrbits->mHelpHelp->trigger();
     QVERIFY(fHelp->isVisible());
-    QCOMPARE(Name(fHelp), QString("2D Trelmaris Simulation"));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(fHelp);
+    QVERIFY(window);
+    QCOMPARE(window->text(QAccessible::Name), QString("2D Trelmaris Simulation"));
+    QEXPECT_FAIL("", "a top-level plain QWidget: Qt reports the generic Client role", Continue);
+    QCOMPARE(window->role(), QAccessible::Window);
 
     QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(fHelp->memoHelp);
     QVERIFY(memo);

@@ -6,10 +6,10 @@ bash scripts/setup.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 # The same suites again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer:
-# any report ends the test with an error. Tests that drive real X servers (label e2e) are
-# left to the normal run above.
+# any report ends the test with an error. Tests that drive real X servers (labels e2e and
+# package; the package test also installs into the system) are left to the normal run above.
 cmake -S . -B build-asan -DTRELMARIS_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-asan -j "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -LE e2e
+    ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -LE 'e2e|package'

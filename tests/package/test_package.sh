@@ -108,6 +108,8 @@ key() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(key Exec)" = trelmaris ] || fail "Exec is '$(key Exec)'"
 [ "$(key Icon)" = trelmaris ] || fail "Icon is '$(key Icon)'"
 [ "$(key Terminal)" = false ] || fail "Terminal is '$(key Terminal)'"
+[ "$(key Type)" = Application ] || fail "Type is '$(key Type)'"
+[ "$(key Categories)" = "Education;Science;Astronomy;" ] || fail "Categories is '$(key Categories)'"
 folder=$(key Path)
 [ "$folder" = /usr/share/trelmaris ] || fail "Path is '$folder'"
 

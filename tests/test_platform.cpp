@@ -17,6 +17,7 @@ private slots:
     void stoppedTimerMakesNothingUp();
     void pacerPaintsEveryChangeAtScreenRate();
     void gridAnnouncesChangesAsOneBlock();
+    void gridPaintsAsTheStyle();
     void gridKeepsColumnsOnResize();
     void labelFollowsItsCaption_data();
     void labelFollowsItsCaption();
@@ -168,6 +169,24 @@ void TestPlatform::gridAnnouncesChangesAsOneBlock()
     grid.SetCell(2, 1, "c");
     QCoreApplication::processEvents();
     QCOMPARE(notices.size(), 1);
+}
+
+// The grid's own cell painting looks exactly as the style's, title cells included.
+void TestPlatform::gridPaintsAsTheStyle()
+{
+    TStringGrid grid(11, 8, nullptr);
+    grid.setGeometry(0, 0, 1214, 204);
+    const QStringList texts = {"Orbit period", " 5.97240E+24", "-3.50200E+04", "      87.969",
+                               "NAN", "Sun", "         Y", "4.332,589", ""};
+    for (int column = 0; column < 11; ++column)
+        for (int row = 0; row < 8; ++row)
+            grid.SetCell(column, row, texts[(column * 8 + row) % texts.size()]);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const QImage own = grid.grab().toImage();
+    grid.setItemDelegate(new QStyledItemDelegate(&grid));
+    const QImage styled = grid.grab().toImage();
+    QCOMPARE(own, styled);
 }
 
 void TestPlatform::gridKeepsColumnsOnResize()

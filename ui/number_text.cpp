@@ -57,7 +57,11 @@ QString ExponentText(double value)
         std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific, 5);
     *end.ptr = '\0';
     *std::strchr(text, 'e') = 'E';
-    return Localised(text, QString());
+    QString result = QString::fromLatin1(text, end.ptr - text);
+    const QString point = QLocale().decimalPoint();
+    if (point != QLatin1String("."))
+        result.replace(QLatin1Char('.'), point);
+    return result;
 }
 
 QString GroupedFixedText(double value)

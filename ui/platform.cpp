@@ -6,11 +6,13 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -338,10 +340,43 @@ void TStringGridModel::AnnounceChanges()
     FirstChangedColumn = LastChangedColumn = FirstChangedRow = LastChangedRow = -1;
 }
 
+void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.isValid())
+        painter->fillRect(option.rect, background.value<QBrush>());
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                                               : QPalette::Inactive;
+    // Placed as the style places a one-line layout: its whole-pixel height centred in
+    // the cell less the margins, the baseline on the whole pixel at or above one ascent
+    // below its top.
+    const QFont font = index.data(Qt::FontRole).value<QFont>();
+    const QFontMetricsF metrics(font);
+    const QRect text = option.rect.adjusted(margin, 0, -margin, 0);
+    const int height = static_cast<int>(metrics.ascent() + metrics.descent());
+    const int top = text.y() + (text.height() - height) / 2;
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(option.palette.color(group, QPalette::Text));
+    painter->setClipRect(text, Qt::IntersectClip);
+    painter->drawText(QPointF(text.x(), std::floor(top + metrics.ascent())), index.data(Qt::DisplayRole).toString());
+    painter->restore();
+}
+
 TStringGrid::TStringGrid(int columns, int rows, QWidget* parent)
     : QTableView(parent), Texts(new TStringGridModel(columns, rows, this))
 {
     setModel(Texts);
+    setItemDelegate(new TGridCellDelegate(this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setDefaultSectionSize(110);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QAbstractTableModel>
 #include <QFont>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -182,6 +183,15 @@ private:
     QFont TitleFont;
     int FirstChangedColumn = -1, LastChangedColumn = -1;
     int FirstChangedRow = -1, LastChangedRow = -1;
+};
+
+// Paints a plain text cell the way the style does, with one text layout where the style
+// takes three; selected or focused cells are left to the style.
+class TGridCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };
 
 // A read-only table of texts whose row 0 and column 0 are title cells.

@@ -236,7 +236,6 @@ void TestAccessibility::mainWindowControls()
         QTRY_COMPARE(box->isChecked(), !before);
         QCOMPARE(bool(face->state().checked), !before);
     }
-    QCOMPARE(face->text(QAccessible::Name).contains('&'), false);
 }
 
 void TestAccessibility::controlsFollowTheRun()

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -368,8 +369,60 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setFont(font);
     painter->setPen(option.palette.color(group, QPalette::Text));
     painter->setClipRect(text, Qt::IntersectClip);
-    painter->drawText(QPointF(text.x(), std::floor(top + metrics.ascent())), index.data(Qt::DisplayRole).toString());
+    const QPointF baseline(text.x(), std::floor(top + metrics.ascent()));
+    const QString caption = index.data(Qt::DisplayRole).toString();
+    if (!DrawGlyphs(painter, font, baseline, caption))
+        painter->drawText(baseline, caption);
     painter->restore();
+}
+
+const TGridCellDelegate::TGlyphs& TGridCellDelegate::GlyphsFor(const QFont& font) const
+{
+    for (const TGlyphs& face : Faces)
+        if (face.Font == font)
+            return face;
+    TGlyphs face;
+    face.Font = font;
+    face.Raw = QRawFont::fromFont(font);
+    QString ascii;
+    for (char16_t c = 0; c < 128; ++c)
+        ascii += QChar(c);
+    const QList<quint32> indexes = face.Raw.glyphIndexesForString(ascii);
+    const QList<QPointF> advances = face.Raw.advancesForGlyphIndexes(indexes);
+    for (int c = 0; c < 128 && c < indexes.size() && c < advances.size(); ++c) {
+        face.Index[static_cast<std::size_t>(c)] = indexes[c];
+        face.Advance[static_cast<std::size_t>(c)] = advances[c];
+    }
+    Faces.push_back(face);
+    return Faces.back();
+}
+
+bool TGridCellDelegate::DrawGlyphs(QPainter* painter, const QFont& font, QPointF baseline,
+                                   const QString& text) const
+{
+    const TGlyphs& face = GlyphsFor(font);
+    if (!face.Raw.isValid())
+        return false;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(text.size());
+    positions.reserve(text.size());
+    QPointF pen;
+    for (const QChar c : text) {
+        const auto code = static_cast<std::size_t>(c.unicode());
+        // Anything but printable ASCII goes the long way, through the shaper.
+        if (code < 32 || code >= 127 || face.Index[code] == 0)
+            return false;
+        indexes.append(face.Index[code]);
+        positions.append(pen);
+        pen += face.Advance[code];
+    }
+    QGlyphRun run;
+    run.setRawFont(face.Raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    painter->drawGlyphRun(baseline, run);
+    return true;
 }
 
 TStringGrid::TStringGrid(int columns, int rows, QWidget* parent)

@@ -11,10 +11,12 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QStyledItemDelegate>
+#include <QRawFont>
 #include <QTableView>
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -192,6 +194,20 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+private:
+    // The glyphs of one face for the ASCII characters, found once: the cells hold
+    // numbers in a monospaced face, which need no shaping.
+    struct TGlyphs {
+        QFont Font;
+        QRawFont Raw;
+        std::array<quint32, 128> Index{};
+        std::array<QPointF, 128> Advance{};
+    };
+    const TGlyphs& GlyphsFor(const QFont& font) const;
+    bool DrawGlyphs(QPainter* painter, const QFont& font, QPointF baseline, const QString& text) const;
+
+    mutable std::vector<TGlyphs> Faces;
 };
 
 // A read-only table of texts whose row 0 and column 0 are title cells.

@@ -2,6 +2,8 @@
 // pixels back out of one, so that the scripts need no image package.
 //
 //   probe grab OUT.png [X Y W H]        the whole screen, or the given rectangle of it
+//   probe selection                     prints the text selected on the X screen (the primary
+//                                       selection), so a message box's selected text is readable
 //   probe pixel IMAGE X Y               prints "R G B" of one pixel
 //   probe count IMAGE X Y W H R G B     prints how many pixels of the rectangle have the colour
 //   probe ring IMAGE CX CY RADIUS TOL R G B
@@ -10,8 +12,9 @@
 //       one such pixel (a full circle covers all 36), I the pixels of the colour closer to
 //       the centre than RADIUS-TOL (a trace drawn at the wrong radius shows there)
 //
-// Exit status: 0 done, 1 bad arguments or unreadable image, 2 no screen to grab.
+// Exit status: 0 done, 1 bad arguments or unreadable image, 2 no screen to grab or read.
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -26,7 +29,7 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: probe grab OUT.png [X Y W H] | pixel IMAGE X Y | "
+    std::fprintf(stderr, "usage: probe grab OUT.png [X Y W H] | selection | pixel IMAGE X Y | "
                          "count IMAGE X Y W H R G B | ring IMAGE CX CY RADIUS TOL R G B\n");
     return 1;
 }
@@ -71,6 +74,20 @@ int Grab(int argc, char** argv)
         std::fprintf(stderr, "probe: cannot grab the screen into %s\n", argv[2]);
         return 2;
     }
+    return 0;
+}
+
+int Selection(int argc, char** argv)
+{
+    if (argc != 2)
+        return Usage();
+    QGuiApplication application(argc, argv);
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) {
+        std::fprintf(stderr, "probe: this screen has no selection\n");
+        return 2;
+    }
+    std::printf("%s\n", clipboard->text(QClipboard::Selection).toLocal8Bit().constData());
     return 0;
 }
 
@@ -150,6 +167,8 @@ int main(int argc, char** argv)
     const QByteArray command(argv[1]);
     if (command == "grab")
         return Grab(argc, argv);
+    if (command == "selection")
+        return Selection(argc, argv);
     if (command == "pixel")
         return Pixel(argc, argv);
     if (command == "count")

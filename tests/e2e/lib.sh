@@ -1,0 +1,255 @@
+# Helpers for driving the real program on a virtual X screen with real input events.
+# Sourced by tests/e2e/run.sh and scripts/screenshots.sh; both set PROBE (the e2e_probe
+# executable) and ARTIFACTS (a folder for screenshots) before calling anything here.
+#
+# Windows are found by title and size: without a window manager there are no frames, so
+# a window's geometry is its client area, and the main window's includes the menu bar.
+
+SCREEN_SIZE=${SCREEN_SIZE:-1600x900}
+DEADLINE=${DEADLINE:-20}     # seconds to wait for any one thing before failing
+
+MAIN_TITLE="2D Trelmaris Simulation"
+MAIN_CLIENT_W=1250
+MAIN_CLIENT_H=491
+
+XVFB_PID=""
+PROGRAM_PID=""
+
+fail() {
+    local shot="$ARTIFACTS/failure-$(date +%H%M%S)-$$.png"
+    echo "FAIL: $*" >&2
+    if [ -n "$PROGRAM_PID" ] && ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+        echo "      the program has ended; its output is in $ARTIFACTS/program.log" >&2
+    fi
+    if [ -n "${DISPLAY:-}" ] && "$PROBE" grab "$shot" 2>/dev/null; then
+        echo "      screen at the failure: $shot" >&2
+    fi
+    exit 1
+}
+
+pass() {
+    echo "ok   $* [${SECONDS}s]"
+}
+
+# until_true SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or the time is up.
+until_true() {
+    local end=$((SECONDS + $1))
+    shift
+    while ! "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.05
+    done
+}
+
+cleanup() {
+    [ -z "$PROGRAM_PID" ] || kill "$PROGRAM_PID" 2>/dev/null || true
+    [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+
+# Starts Xvfb on the first free display and exports DISPLAY; it writes the number it took
+# to the file once it accepts connections. The root window is white (-wr), so that the
+# black orbit picture's edges show against it.
+start_display() {
+    mkdir -p "$ARTIFACTS"
+    local number_file="$ARTIFACTS/display.$$"
+    : >"$number_file"
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp -wr 3>"$number_file" \
+        >"$ARTIFACTS/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    trap cleanup EXIT
+    until_true "$DEADLINE" grep -q '^[0-9]' "$number_file" ||
+        fail "Xvfb did not start within ${DEADLINE}s (see $ARTIFACTS/xvfb.log)"
+    export DISPLAY=":$(head -n 1 "$number_file")"
+    rm -f "$number_file"
+    export XDG_RUNTIME_DIR="$ARTIFACTS/runtime"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# start_program EXECUTABLE: runs it in its own folder, where help.txt and info.txt lie.
+start_program() {
+    (cd "$(dirname "$1")" && exec "$1") >"$ARTIFACTS/program.log" 2>&1 &
+    PROGRAM_PID=$!
+}
+
+# find_window TITLE [WIDTH HEIGHT]: prints the id of a shown window with exactly this
+# title (and size, when given); fails when there is none.
+find_window() {
+    local pattern id
+    pattern="^$(printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')\$"
+    for id in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
+        if [ $# -eq 1 ]; then
+            echo "$id"
+            return 0
+        fi
+        geometry "$id"
+        if [ "$WW" = "$2" ] && [ "$WH" = "$3" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# wait_window VARIABLE DESCRIPTION TITLE [WIDTH HEIGHT]: waits for the window and stores
+# its id in VARIABLE.
+wait_window() {
+    local variable=$1 description=$2
+    shift 2
+    until_true "$DEADLINE" find_window "$@" >/dev/null ||
+        fail "expected $description: a window titled \"$1\"${2:+ of ${2}x$3} within ${DEADLINE}s"
+    printf -v "$variable" '%s' "$(find_window "$@")"
+}
+
+# wait_gone DESCRIPTION TITLE [WIDTH HEIGHT]: waits until no such window is shown.
+wait_gone() {
+    local description=$1
+    shift
+    until_true "$DEADLINE" eval '! find_window "$@" >/dev/null' ||
+        fail "expected $description to close: \"$1\" is still shown after ${DEADLINE}s"
+}
+
+# geometry WINDOW: sets WX WY WW WH to the window's place and size on the screen.
+geometry() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+}
+
+# Finds the main window (its height is the client area's plus the platform's menu bar)
+# and sets MAIN, MAIN_X, MAIN_Y (the client area's corner below the menu bar) and MENU_H.
+wait_main_window() {
+    until_true "$DEADLINE" main_window_shown >/dev/null ||
+        fail "expected the main window: \"$MAIN_TITLE\", ${MAIN_CLIENT_W} wide, within ${DEADLINE}s"
+    MAIN=$(main_window_shown)
+    geometry "$MAIN"
+    MENU_H=$((WH - MAIN_CLIENT_H))
+    MAIN_X=$WX
+    MAIN_Y=$((WY + MENU_H))
+}
+
+main_window_shown() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "^$MAIN_TITLE\$" 2>/dev/null); do
+        geometry "$id"
+        if [ "$WW" = "$MAIN_CLIENT_W" ] && [ "$WH" -gt "$MAIN_CLIENT_H" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# click_at WINDOW_X WINDOW_Y X Y: a real click at (X, Y) of a client area. The server
+# takes the move before the click. No "mousemove --sync": it waits for the pointer to
+# move, which takes seconds when it is already there.
+click_at() {
+    xdotool mousemove $(($1 + $3)) $(($2 + $4)) click 1
+}
+
+# click_main LEFT TOP WIDTH HEIGHT: clicks the middle of a main-window control.
+click_main() {
+    click_at "$MAIN_X" "$MAIN_Y" $(($1 + $3 / 2)) $(($2 + $4 / 2))
+}
+
+# Main-window controls by their place and size in the client area.
+click_start() { click_main 904 440 94 31; }      # also Stop
+click_pause() { click_main 1016 440 94 31; }     # also Resume
+click_show_orbits() { click_main 1140 440 94 31; }
+click_all() { click_main 1020 64 75 27; }
+click_none() { click_main 1020 112 75 27; }
+
+# click_planet NAME: toggles one planet's check box.
+click_planet() {
+    case $1 in
+        Mercury) click_main 20 64 91 27 ;;
+        Venus) click_main 220 64 76 27 ;;
+        Earth) click_main 420 64 69 27 ;;
+        Mars) click_main 620 64 61 27 ;;
+        Jupiter) click_main 20 112 80 27 ;;
+        Saturn) click_main 220 112 79 27 ;;
+        Uranus) click_main 420 112 78 27 ;;
+        Neptune) click_main 620 112 96 27 ;;
+        Pluto) click_main 820 112 69 27 ;;
+        *) fail "no planet called $1" ;;
+    esac
+}
+
+# Shown menus: the program's windows (by their class) that have no title.
+popups() {
+    local all titled
+    all=$({ xdotool search --onlyvisible --classname "^trelmaris\$" 2>/dev/null || true; } | sort)
+    titled=$({ xdotool search --onlyvisible --name . 2>/dev/null || true; } | sort)
+    comm -23 <(echo "$all") <(echo "$titled") | tr '\n' ' '
+}
+
+# popups_change_to COUNT BEFORE: true once COUNT popups are shown and they differ from BEFORE.
+popups_change_to() {
+    local now
+    now=$(popups)
+    [ "$(wc -w <<<"$now")" -eq "$1" ] && [ "$now" != "$2" ]
+}
+
+# press_opening KEY COUNT: presses a key that opens a menu and waits until COUNT menus
+# show, so that the keys that follow reach the new one.
+press_opening() {
+    local before
+    before=$(popups)
+    xdotool key "$1"
+    until_true "$DEADLINE" popups_change_to "$2" "$before" ||
+        fail "menus: expected $2 menu(s) open after $1, saw the windows: $(popups)"
+}
+
+# choose_menu MENU ITEM [SUBITEM]: chooses a menu item by keyboard, items counted from 0
+# without separators. Menus: 0 Simulation, 1 Settings, 2 Help. A click on the first
+# title opens its menu with nothing highlighted; a menu opened by an arrow key has its
+# first item highlighted. Right from Simulation reaches Settings; Help is reached with
+# Left, going round, as Right in Settings would open its first submenu instead.
+choose_menu() {
+    local item=$2 i before
+    before=$(popups)
+    click_at "$MAIN_X" "$((MAIN_Y - MENU_H))" 20 $((MENU_H / 2))
+    until_true "$DEADLINE" popups_change_to 1 "$before" ||
+        fail "menus: expected the Simulation menu to open on a click on its title"
+    case $1 in
+        0) xdotool key Down ;;
+        1) press_opening Right 1 ;;
+        2) press_opening Left 1 ;;
+    esac
+    for ((i = 0; i < item; i++)); do xdotool key Down; done
+    if [ $# -eq 3 ]; then
+        press_opening Right 2
+        for ((i = 0; i < $3; i++)); do xdotool key Down; done
+    fi
+    xdotool key Return
+    until_true "$DEADLINE" eval '[ -z "$(popups)" ]' ||
+        fail "menus: expected every menu to close after choosing an item"
+}
+
+# select_text WINDOW_X WINDOW_Y X0 Y0 X1 Y1: drags the mouse over text from (X0, Y0) to
+# (X1, Y1) of a client area and prints what got selected (the X primary selection). A
+# click comes first, as a press inside an earlier selection would drag that text away.
+select_text() {
+    xdotool mousemove $(($1 + $3)) $(($2 + $4)) click 1 sleep 0.6 mousedown 1 \
+        mousemove $(($1 + $3 + 20)) $(($2 + $4)) \
+        mousemove $(($1 + $5)) $(($2 + $6)) mouseup 1
+    "$PROBE" selection 2>/dev/null
+}
+
+# box_text BOX: the text of a message box, selected by dragging over it. Where the text
+# begins depends on the icon, so two drags start from a point in the middle of its first
+# line: one to the box's top left corner (the text's start), one to its bottom right
+# corner (the text's end); the two pieces make the whole text.
+box_text() {
+    local middle head tail
+    geometry "$1"
+    middle=$((WW / 2))
+    head=$(select_text "$WX" "$WY" "$middle" 20 0 0)
+    tail=$(select_text "$WX" "$WY" "$middle" 20 $((WW - 1)) $((WH - 1)))
+    printf '%s%s\n' "$head" "$tail"
+}
+
+# close_box BOX: answers a message box with its default button (Return).
+close_box() {
+    xdotool windowfocus "$1" key Return
+}

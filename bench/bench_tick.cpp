@@ -3,8 +3,9 @@
 // timer handler does them. The parts are then timed one by one, called directly in the
 // same order, to show where a tick's time goes.
 //
-// Painting is left out: no event loop runs while ticks are timed, so the repaints that a
-// tick asks for pile up and are carried out between runs.
+// Painting is left out of the figures: every sixteen ticks, as many as one frame of a
+// 60 Hz screen holds at the 1 ms timer, the windows are painted outside the timed part,
+// so that the regions the ticks mark for repainting grow as they do in a real run.
 //
 // Usage: bench_tick [ticks per run] [runs]
 
@@ -53,9 +54,21 @@ void StartFresh()
     QApplication::processEvents();
 }
 
+constexpr unsigned TicksPerFrame = 16;
+
 void SettlePainting()
 {
     QApplication::processEvents();
+}
+
+// Paints what the last frame's ticks changed, as the screen's next refresh would.
+void PaintFrame(unsigned tick)
+{
+    if ((tick + 1) % TicksPerFrame != 0)
+        return;
+    for (QWidget* window : {static_cast<QWidget*>(fOrbits), static_cast<QWidget*>(fDraw)})
+        if (window->isVisible())
+            window->repaint();
 }
 
 // Microseconds per tick of `ticks` calls of the timer handler.
@@ -63,10 +76,13 @@ double TimeTicks(unsigned ticks, bool displayActive)
 {
     StartFresh();
     fOrbits->DisplayActive = displayActive;
-    const TClock::time_point start = TClock::now();
-    for (unsigned t = 0; t < ticks; ++t)
+    TClock::duration elapsed{};
+    for (unsigned t = 0; t < ticks; ++t) {
+        const TClock::time_point start = TClock::now();
         fOrbits->tiOrbitsTimer(fOrbits->tiOrbits);
-    const TClock::duration elapsed = TClock::now() - start;
+        elapsed += TClock::now() - start;
+        PaintFrame(t);
+    }
     SettlePainting();
     return Microseconds(elapsed) / ticks;
 }
@@ -99,6 +115,7 @@ TParts TimeParts(unsigned ticks)
         snapshots += t2 - t1;
         grid += t3 - t2;
         plotting += t4 - t3;
+        PaintFrame(t);
     }
     SettlePainting();
     return {Microseconds(step) / ticks, Microseconds(snapshots) / ticks,
@@ -180,7 +197,7 @@ int main(int argc, char** argv)
 
         // As while the orbit view is not open: its controls take the frame but are hidden.
         hidden = Measure(ticks, runs);
-        // As while it is open: every trace pixel and marker move asks for a repaint.
+        // As while it is open: every trace pixel and marker move marks a region to repaint.
         fDraw->show();
         QApplication::processEvents();
         shown = Measure(ticks, runs);
@@ -203,7 +220,7 @@ int main(int argc, char** argv)
     std::printf("optimised build: %s\n", optimised);
     std::printf("hardware_concurrency: %u\n", std::thread::hardware_concurrency());
     Print("orbit view hidden:", hidden);
-    Print("orbit view shown (not painted while timed):", shown);
+    Print("orbit view shown:", shown);
     std::printf("boxes answered: %u\n", boxes);
     return 0;
 }

@@ -24,6 +24,8 @@ private slots:
     void fileContents_data();
     void fileContents();
     void missingFileReportsItsName();
+    void badFiles_data();
+    void badFiles();
     void aboutBox();
 
 private:
@@ -182,6 +184,64 @@ void TestHelp::missingFileReportsItsName()
     fOrbits->mHelpTechnical->trigger();
     QVERIFY(fHelp->isVisible());
     QCOMPARE(Program->Recorder->Boxes.size(), std::size_t{2});
+}
+
+void TestHelp::badFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("shown");
+    const QString tooLarge = "The file is larger than 131072 bytes";
+    QByteArray everyByte;
+    for (int i = 0; i < 256; ++i)
+        everyByte += char(i);
+    const QByteArray line = QByteArray(1023, 'x') + '\n';
+    QTest::newRow("a folder named help.txt") << QByteArray() << true
+                                             << "file to open is a directory" << "";
+    // Shown as far as it decodes; what doesn't decode shows as replacement characters.
+    QTest::newRow("binary: every byte value") << everyByte << false << "" << "";
+    QTest::newRow("invalid UTF-8") << QByteArray("Erde \xff und \xc3\n") << false << ""
+                                   << QString::fromUtf8("Erde \xef\xbf\xbd und \xef\xbf\xbd");
+    QTest::newRow("128 KiB of lines, at the limit") << line.repeated(128) << false << "" << "";
+    QTest::newRow("one byte over the limit") << line.repeated(128) + 'x' << false << tooLarge << "";
+    QTest::newRow("one line of 1 MB") << QByteArray(1000000, 'x') << false << tooLarge << "";
+    QTest::newRow("50 MB of lines") << line.repeated(50 * 1024) << false << tooLarge << "";
+}
+
+// Whatever "help.txt" holds, the program shows it or reports it in the default error box
+// naming the file, and goes on.
+void TestHelp::badFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, folder);
+    QFETCH(QString, reason);
+    QFETCH(QString, shown);
+    QVERIFY(QFile::remove("help.txt"));
+    if (folder)
+        QVERIFY(QDir().mkdir("help.txt"));
+    else
+        Write("help.txt", bytes);
+
+    fOrbits->mHelpHelp->trigger();
+    if (reason.isEmpty()) {
+        QVERIFY(Program->Recorder->Boxes.empty());
+        QVERIFY(fHelp->isVisible());
+        if (!shown.isEmpty())
+            QCOMPARE(fHelp->memoHelp->toPlainText(), shown);
+        QVERIFY(!fHelp->memoHelp->toPlainText().isEmpty());
+        return;
+    }
+    QCOMPARE(Program->Recorder->Boxes.size(), std::size_t{1});
+    const TRecordedBox& box = Program->Recorder->Boxes.front();
+    QCOMPARE(box.Kind, TMessageKind::Error);
+    QCOMPARE(box.Buttons, TMessageButtons::ContinueOrEnd);
+    QVERIFY2(box.Text.startsWith("Cannot open file \"help.txt\". " + reason), qPrintable(box.Text));
+    QVERIFY(!fHelp->isVisible());
+    QVERIFY(fHelp->memoHelp->toPlainText().isEmpty());
+    // The other text still opens.
+    fOrbits->mHelpTechnical->trigger();
+    QCOMPARE(fHelp->memoHelp->toPlainText(), QString("Technical notes"));
 }
 
 void TestHelp::aboutBox()

@@ -47,14 +47,32 @@ void TfHelp::btCloseClick(QObject*)
     close();
 }
 
+namespace {
+
+// Help texts run to some ten thousand bytes. A file far larger is not one, and the text box
+// would take minutes over it: laying out a line costs the square of its length.
+constexpr qint64 MaxTextBytes = 128 * 1024;
+
+[[noreturn]] void FailToOpen(const QString& fileName, const QString& reason)
+{
+    throw std::runtime_error(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason).toStdString());
+}
+
+} // namespace
+
 QString LoadTextLines(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString())
-                .toStdString());
-    QString text = QString::fromUtf8(file.readAll());
+        FailToOpen(fileName, file.errorString());
+    // Read one byte past the limit, so that a device without a size can't run on forever.
+    const QByteArray bytes = file.read(MaxTextBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        FailToOpen(fileName, file.errorString());
+    if (bytes.size() > MaxTextBytes)
+        FailToOpen(fileName, QStringLiteral("The file is larger than %1 bytes").arg(MaxTextBytes));
+    QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -25,8 +25,6 @@ private slots:
 
 namespace {
 
-constexpr qint64 Period = 1000;
-
 void BusyWait(int milliseconds)
 {
     QElapsedTimer clock;
@@ -53,27 +51,34 @@ protected:
 void TestPlatform::scheduleCountsMissedPeriods_data()
 {
     // Events delivered at these times (the first begins the schedule), then asked at `now`.
+    constexpr qint64 ms = 1000000;
+    QTest::addColumn<qint64>("period");
     QTest::addColumn<QList<qint64>>("delivered");
     QTest::addColumn<qint64>("now");
     QTest::addColumn<bool>("behind");
-    QTest::newRow("on time") << QList<qint64>{0, 1000, 2000} << qint64{2500} << false;
-    QTest::newRow("late but not a period late") << QList<qint64>{0, 1900} << qint64{1999} << false;
-    QTest::newRow("one period skipped") << QList<qint64>{0, 1000} << qint64{3000} << true;
-    QTest::newRow("skipped period made up") << QList<qint64>{0, 1000, 3000, 3001} << qint64{3002}
-                                            << false;
-    QTest::newRow("backlog at the limit is made up")
-        << QList<qint64>{0} << qint64{Period * TTickSchedule::MaxBacklog} << true;
-    QTest::newRow("longer backlog is dropped")
-        << QList<qint64>{0} << qint64{Period * (TTickSchedule::MaxBacklog + 1)} << false;
+    QTest::newRow("on time") << 10 * ms << QList<qint64>{0, 10 * ms, 20 * ms} << 25 * ms << false;
+    QTest::newRow("late but not a period late") << 10 * ms << QList<qint64>{0, 19 * ms}
+                                                << 19 * ms + 999 << false;
+    QTest::newRow("one period skipped") << 10 * ms << QList<qint64>{0, 10 * ms} << 30 * ms << true;
+    QTest::newRow("skipped period made up")
+        << 10 * ms << QList<qint64>{0, 10 * ms, 30 * ms, 30 * ms + 1} << 30 * ms + 2 << false;
+    QTest::newRow("three periods behind are made up") << 10 * ms << QList<qint64>{0} << 30 * ms
+                                                      << true;
+    QTest::newRow("four periods behind are dropped") << 10 * ms << QList<qint64>{0} << 40 * ms
+                                                     << false;
+    QTest::newRow("at 1 ms, 20 ms behind are made up") << ms << QList<qint64>{0} << 20 * ms << true;
+    QTest::newRow("at 1 ms, 21 ms behind are dropped") << ms << QList<qint64>{0} << 21 * ms
+                                                       << false;
 }
 
 void TestPlatform::scheduleCountsMissedPeriods()
 {
+    QFETCH(qint64, period);
     QFETCH(QList<qint64>, delivered);
     QFETCH(qint64, now);
     QFETCH(bool, behind);
     TTickSchedule schedule;
-    schedule.Begin(delivered.front(), Period);
+    schedule.Begin(delivered.front(), period);
     for (qsizetype i = 1; i < delivered.size(); ++i)
         schedule.CountDelivered();
     QCOMPARE(schedule.Behind(now), behind);

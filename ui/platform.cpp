@@ -118,7 +118,8 @@ void TTickSchedule::Begin(qint64 now, qint64 period)
 bool TTickSchedule::Behind(qint64 now)
 {
     const qint64 due = (now - Origin) / Period;
-    if (due - Delivered > MaxBacklog) {
+    const qint64 limit = std::max(MaxBacklogPeriods, MaxBacklogNanoseconds / Period);
+    if (due - Delivered > limit) {
         Begin(now, Period);
         return false;
     }

@@ -92,8 +92,10 @@ void ConnectTimer(QTimer* timer, Form* form, void (Form::*handler)(QObject*))
 // event that comes a period late, which at a 1 ms interval costs one event in fifteen.
 class TTickSchedule {
 public:
-    // A backlog longer than this is dropped rather than made up in a burst.
-    static constexpr qint64 MaxBacklog = 3;
+    // A backlog longer than both of these is dropped rather than made up in a burst:
+    // a stall of a few milliseconds is made up, a long one is not.
+    static constexpr qint64 MaxBacklogPeriods = 3;
+    static constexpr qint64 MaxBacklogNanoseconds = 20'000'000;
 
     void Begin(qint64 now, qint64 period);
     void CountDelivered() { ++Delivered; }

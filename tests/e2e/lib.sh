@@ -7,10 +7,9 @@
 
 SCREEN_SIZE=${SCREEN_SIZE:-1600x900}
 DEADLINE=${DEADLINE:-20}     # seconds to wait for any one thing before failing
+SCALE=${SCALE:-1}            # QT_SCALE_FACTOR the program runs with: screen pixels per pixel
 
 MAIN_TITLE="2D Trelmaris Simulation"
-MAIN_CLIENT_W=1250
-MAIN_CLIENT_H=491
 
 XVFB_PID=""
 PROGRAM_PID=""
@@ -68,7 +67,7 @@ start_display() {
 
 # start_program EXECUTABLE: runs it in its own folder, where help.txt and info.txt lie.
 start_program() {
-    (cd "$(dirname "$1")" && exec "$1") >"$ARTIFACTS/program.log" 2>&1 &
+    (cd "$(dirname "$1")" && QT_SCALE_FACTOR=$SCALE exec "$1") >"$ARTIFACTS/program.log" 2>&1 &
     PROGRAM_PID=$!
 }
 
@@ -120,10 +119,10 @@ geometry() {
 # and sets MAIN, MAIN_X, MAIN_Y (the client area's corner below the menu bar) and MENU_H.
 wait_main_window() {
     until_true "$DEADLINE" main_window_shown >/dev/null ||
-        fail "expected the main window: \"$MAIN_TITLE\", ${MAIN_CLIENT_W} wide, within ${DEADLINE}s"
+        fail "expected the main window: \"$MAIN_TITLE\", $((1250 * SCALE)) wide, within ${DEADLINE}s"
     MAIN=$(main_window_shown)
     geometry "$MAIN"
-    MENU_H=$((WH - MAIN_CLIENT_H))
+    MENU_H=$((WH - 491 * SCALE))
     MAIN_X=$WX
     MAIN_Y=$((WY + MENU_H))
 }
@@ -132,7 +131,7 @@ main_window_shown() {
     local id
     for id in $(xdotool search --onlyvisible --name "^$MAIN_TITLE\$" 2>/dev/null); do
         geometry "$id"
-        if [ "$WW" = "$MAIN_CLIENT_W" ] && [ "$WH" -gt "$MAIN_CLIENT_H" ]; then
+        if [ "$WW" -eq $((1250 * SCALE)) ] && [ "$WH" -gt $((491 * SCALE)) ]; then
             echo "$id"
             return 0
         fi
@@ -149,7 +148,7 @@ click_at() {
 
 # click_main LEFT TOP WIDTH HEIGHT: clicks the middle of a main-window control.
 click_main() {
-    click_at "$MAIN_X" "$MAIN_Y" $(($1 + $3 / 2)) $(($2 + $4 / 2))
+    click_at "$MAIN_X" "$MAIN_Y" $(((2 * $1 + $3) * SCALE / 2)) $(((2 * $2 + $4) * SCALE / 2))
 }
 
 # Main-window controls by their place and size in the client area.

@@ -310,7 +310,14 @@ void TestAccessibility::gridCells()
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(grid);
     QVERIFY(face);
     QCOMPARE(face->role(), QAccessible::Table);
+    QCOMPARE(face->text(QAccessible::Name), QString("Results"));
     QVERIFY(Reachable(face, fOrbits));
+    // The hidden headers give a screen reader no numbers that the screen does not show.
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* child = face->child(i);
+        if (child && (child->role() == QAccessible::ColumnHeader || child->role() == QAccessible::RowHeader))
+            QVERIFY2(child->text(QAccessible::Name).isEmpty(), qPrintable(child->text(QAccessible::Name)));
+    }
     QAccessibleTableInterface* table = face->tableInterface();
     QVERIFY(table);
     QCOMPARE(table->rowCount(), grid->rowCount());
@@ -368,9 +375,6 @@ void TestAccessibility::orbitViewControls()
         QCOMPARE(face->text(QAccessible::Value), fDraw->edStep->text());
         QVERIFY(face->state().readOnly);
     }
-    if (control == "imOrbits" || control.startsWith("sh"))
-        QEXPECT_FAIL("", "custom-painted, a plain QWidget underneath: Qt reports the generic "
-                         "Client role", Continue);
     QCOMPARE(face->role(), role);
     QTest::mouseClick(fOrbits->btStart, Qt::LeftButton);
 }
@@ -390,7 +394,6 @@ void TestAccessibility::helpWindow()
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(fHelp);
     QVERIFY(window);
     QCOMPARE(window->text(QAccessible::Name), QString("2D Trelmaris Simulation"));
-    QEXPECT_FAIL("", "a top-level plain QWidget: Qt reports the generic Client role", Continue);
     QCOMPARE(window->role(), QAccessible::Window);
 
     QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(fHelp->memoHelp);

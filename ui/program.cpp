@@ -6,6 +6,8 @@
 #include "ui/orbit_view.h"
 #include "ui/platform.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QIcon>
 
@@ -36,16 +38,21 @@ TProgramWindows::~TProgramWindows()
     fOrbits = nullptr;
 }
 
-void InstallProgramServices()
-{
-    SetErrorReporter([](const std::string& title, const std::string& text) {
-        ShowMessage(QString::fromStdString(title), QString::fromStdString(text),
-                    TMessageKind::Error);
-    });
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/trelmaris.png")));
-}
-
 namespace {
+
+// Roles for the controls Qt only knows as plain widgets: the painted picture and markers
+// of the orbit view are graphics, the help window is a window.
+QAccessibleInterface* ProgramAccessible(const QString&, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (dynamic_cast<TImage*>(widget) || dynamic_cast<TShape*>(widget))
+        return new QAccessibleWidget(widget, QAccessible::Graphic);
+    if (dynamic_cast<TfHelp*>(widget))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
 
 // Without a display Qt ends with a platform plugin error; say plainly what is missing.
 bool HasDisplay()
@@ -58,6 +65,16 @@ bool HasDisplay()
 }
 
 } // namespace
+
+void InstallProgramServices()
+{
+    QAccessible::installFactory(ProgramAccessible);  // Qt installs a factory only once
+    SetErrorReporter([](const std::string& title, const std::string& text) {
+        ShowMessage(QString::fromStdString(title), QString::fromStdString(text),
+                    TMessageKind::Error);
+    });
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/trelmaris.png")));
+}
 
 int RunProgram(int argc, char* argv[])
 {

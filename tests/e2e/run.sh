@@ -79,14 +79,14 @@ click_none
 click_start
 expect_box "Start with no planet" "Invalid selection" "No planet(s) selected!"
 
-click_planet Mercury
+click_all
 choose_menu 1 0 2                                  # Settings > Simulation time step > 1 month
 click_start
-expect_box "Mercury with 1 month" "Invalid selection" \
+expect_box "all planets with 1 month" "Invalid selection" \
     "Can't calculate Mercury/Venus for 1 month time step!"
 
 # Display warnings: the run starts once they are closed; Stop ends it.
-click_planet Mercury
+click_none
 click_planet Earth
 click_start
 expect_box "Earth with 1 month" "Improper orbit display" \

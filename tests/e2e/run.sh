@@ -148,7 +148,14 @@ show_orbits
 expect_ring "Earth's trace, 220 px" 220 4 0 0 255
 expect_ring "Mars's trace, 334 px" 334 5 255 0 0
 close_orbits
+
+# Stop halts the run: the step box stands still, and the last frame stays on show.
 click_start
+show_orbits
+stopped=$(step_text)
+expect_equal "step box after Stop" "$stopped" "$(step_text)"
+expect_ring "Mars's trace after Stop" 334 5 255 0 0
+close_orbits
 
 # Help: each text file in the help window (1033 x 532, at 266,152); either item closes
 # the window while it is open; the Close button hides it.

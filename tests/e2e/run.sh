@@ -71,7 +71,7 @@ start_program "$PROGRAM"
 wait_main_window
 expect_equal "main window at 45,101" "45,101" "$MAIN_X,$((MAIN_Y - MENU_H))"
 [ "$MENU_H" -ge 15 ] && [ "$MENU_H" -le 40 ] ||
-    fail "main window: expected 1250 x 491 below a menu bar, saw ${WW}x$((WH)) (menu bar $MENU_H)"
+    fail "main window: expected 1250 x 491 below a menu bar, saw ${WW}x$WH (menu bar $MENU_H)"
 pass "main window 1250 x 491 below a $MENU_H-pixel menu bar"
 
 # Validation of the selection.

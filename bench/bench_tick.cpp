@@ -9,6 +9,7 @@
 //
 // Usage: bench_tick [ticks per run] [runs]
 
+#include "bench/answer_boxes.h"
 #include "physics/body.h"
 #include "ui/main_window.h"
 #include "ui/orbit_view.h"
@@ -180,12 +181,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     InstallProgramServices();
     unsigned boxes = 0;
-    // Every box is answered at once, as a user clicking OK without delay.
-    SetMessageHandler([&boxes](const TMessageRequest& request) {
-        ++boxes;
-        return request.Buttons == TMessageButtons::Ok ? TMessageAnswer::Ok
-                                                      : TMessageAnswer::Continue;
-    });
+    AnswerBoxesAtOnce(boxes);
 
     TResult hidden, shown;
     {

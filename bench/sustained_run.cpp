@@ -10,6 +10,7 @@
 //         every tick while the plotting draws into the hidden view.
 // Needs DISPLAY; bench/sustained_run.sh hosts it on Xvfb.
 
+#include "bench/answer_boxes.h"
 #include "ui/main_window.h"
 #include "ui/orbit_view.h"
 #include "ui/platform.h"
@@ -74,12 +75,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     InstallProgramServices();
     unsigned boxes = 0;
-    // The revolution boxes are answered at once, as by a user clicking OK without delay.
-    SetMessageHandler([&boxes](const TMessageRequest& request) {
-        ++boxes;
-        return request.Buttons == TMessageButtons::Ok ? TMessageAnswer::Ok
-                                                      : TMessageAnswer::Continue;
-    });
+    AnswerBoxesAtOnce(boxes);
 
     TSample first, last;
     int activeSamples = 0, samples = 0;

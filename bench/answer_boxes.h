@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui/platform.h"
+
+// Answers every message box at once, as a user clicking OK without delay, and counts them.
+inline void AnswerBoxesAtOnce(unsigned& boxes)
+{
+    SetMessageHandler([&boxes](const TMessageRequest& request) {
+        ++boxes;
+        return request.Buttons == TMessageButtons::Ok ? TMessageAnswer::Ok
+                                                      : TMessageAnswer::Continue;
+    });
+}

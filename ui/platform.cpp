@@ -225,10 +225,10 @@ bool TAutoSizeLabel::SameWidthAsMeasured(const QString& caption) const
 {
     if (!DigitsShareAdvance || caption.size() != Measured.size())
         return false;
+    auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
     for (qsizetype i = 0; i < caption.size(); ++i) {
         const QChar now = caption[i], before = Measured[i];
-        if (now != before && !(now.isDigit() && before.isDigit() && now.unicode() < 128 &&
-                               before.unicode() < 128))
+        if (now != before && !(isDigit(now) && isDigit(before)))
             return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
@@ -59,7 +60,11 @@ private slots:
     void rejectedStartBlanksView();
     void frameRepaintsLittle_data();
     void frameRepaintsLittle();
+    void partialRepaintsShowTheWholeView_data();
+    void partialRepaintsShowTheWholeView();
     void stepBoxAsTheStyleDrawsIt();
+    void markersDrawTheirCircle_data();
+    void markersDrawTheirCircle();
     void planetPicturesAsALabelDrawsThem_data();
     void planetPicturesAsALabelDrawsThem();
     void everyTracePixelReachesTheScreen_data();
@@ -835,6 +840,46 @@ void TestOrbitView::frameRepaintsLittle()
     fDraw->hide();
 }
 
+void TestOrbitView::partialRepaintsShowTheWholeView_data()
+{
+    QTest::addColumn<bool>("images");
+    QTest::newRow("markers") << false;
+    QTest::newRow("pictures") << true;
+}
+
+// A frame repaints only where something changed, drawing the picture there in a few pieces;
+// what it leaves on screen is what a full repaint shows. Earth moves down and right past
+// Mars, which stands still in the corner the move leaves out: a piece of picture drawn
+// there would hide it.
+void TestOrbitView::partialRepaintsShowTheWholeView()
+{
+    QFETCH(bool, images);
+    SetChecked(fOrbits->mSettingsPlanets, true);
+    SetChecked(fOrbits->mSettingsImages, images);
+    fDraw->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fDraw));
+    TPaintRecorder recorder;
+    fDraw->imOrbits->installEventFilter(&recorder);
+
+    const QPoint start(900, 500);
+    const QSize earth = Shown(3, images)->size();
+    const QSize mars = Shown(4, images)->size();
+    const QPoint earthCorner = CornerFor(3, start, images);
+    // Mars's bottom left pixel just right of Earth's first place, in its top row.
+    const QPoint marsCorner = earthCorner + QPoint(earth.width(), 1 - mars.height());
+    const QPoint marsPixel = marsCorner + QPoint(mars.width() / 2, mars.height() / 2);
+    for (std::uint32_t step = 1; step <= 4; ++step) {
+        const QPoint earthPixel = start + QPoint(3, 3) * int(step - 1);
+        recorder.Painted = QRegion();
+        Draw(TFrame().At(3, earthPixel).At(4, marsPixel).At(5, {300, 200}), step);
+        QTRY_VERIFY(recorder.Painted.contains(earthPixel));
+        QCOMPARE(Shown(4, images)->pos(), marsCorner);
+        QCOMPARE(GrabView().convertToFormat(QImage::Format_RGB32),
+                 fDraw->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+    fDraw->hide();
+}
+
 // The step box's frame is drawn once and copied; the box looks as a plain edit box of the
 // style does, over any picture, whatever its text.
 void TestOrbitView::stepBoxAsTheStyleDrawsIt()
@@ -865,6 +910,50 @@ void TestOrbitView::stepBoxAsTheStyleDrawsIt()
             plain->setText(text);
             QCOMPARE(fDraw->grab(box).toImage(), plainView.grab(box).toImage());
         }
+    }
+}
+
+void TestOrbitView::markersDrawTheirCircle_data()
+{
+    QTest::addColumn<QString>("marker");
+    QTest::newRow("Sun, 10 pixels") << "shSun10";
+    QTest::newRow("Sun, 5 pixels") << "shSun5";
+    QTest::newRow("Earth") << "shEarth";
+    QTest::newRow("Pluto") << "shPluto";
+}
+
+// A marker copies its circle where it can; it shows what drawing the circle shows at every
+// scale and place.
+void TestOrbitView::markersDrawTheirCircle()
+{
+    QFETCH(QString, marker);
+    const std::map<QString, TShape*> markers{{"shSun10", fDraw->shSun10}, {"shSun5", fDraw->shSun5},
+                                             {"shEarth", fDraw->shEarth}, {"shPluto", fDraw->shPluto}};
+    TShape* shape = markers.at(marker);
+    const QColor background(0x12, 0x34, 0x56);
+    const struct {
+        qreal Ratio;
+        QPointF At;
+    } places[] = {{1, {0, 0}}, {1, {3, 2}}, {1, {7, 1}}, {2, {0, 0}}, {1.5, {0, 0}}, {1, {5, 0}}};
+    for (const auto& place : places) {
+        const QSize size = (shape->size() + QSize(4, 4)) * place.Ratio;
+        QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(place.Ratio);
+        drawn.fill(background);
+        QImage expected = drawn;
+        for (int copy = 0; copy < 2; ++copy) {
+            QPainter painter(&drawn);
+            painter.translate(place.At);
+            shape->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        QPainter painter(&expected);
+        painter.translate(place.At);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(QColor(shape->BrushColor()));
+        painter.drawEllipse(0, 0, shape->width() - 1, shape->height() - 1);
+        painter.end();
+        QVERIFY2(drawn == expected,
+                 qPrintable(QString("at scale %1, moved by %2, %3").arg(place.Ratio).arg(place.At.x()).arg(place.At.y())));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <cmath>
 
 TfDraw* fDraw = nullptr;
 
@@ -73,11 +74,42 @@ void TImage::ApplyDisplay()
     Unshown.clear();
 }
 
+namespace {
+
+// A few rectangles that together cover a region, none more than twice the area of the
+// region's part in it. A frame's region is a band or three for every marker that moved and
+// for every piece of a trace; drawing each band is a call of its own, and the calls cost
+// more than the pixels.
+struct TCover {
+    QRect Bounds;
+    qint64 Covered;  // pixels of the region inside Bounds
+};
+
+std::vector<TCover> Covering(const QRegion& region)
+{
+    std::vector<TCover> covers;
+    for (const QRect& rect : region) {
+        const qint64 area = qint64{rect.width()} * rect.height();
+        const auto joined = std::find_if(covers.begin(), covers.end(), [&](const TCover& cover) {
+            const QRect bounds = cover.Bounds | rect;
+            return qint64{bounds.width()} * bounds.height() <= 2 * (cover.Covered + area);
+        });
+        if (joined != covers.end())
+            *joined = {joined->Bounds | rect, joined->Covered + area};
+        else
+            covers.push_back({rect, area});
+    }
+    return covers;
+}
+
+} // namespace
+
 void TImage::paintEvent(QPaintEvent* event)
 {
+    // The painter is clipped to the region, so drawing a little around it changes nothing.
     QPainter painter(this);
-    for (const QRect& rect : event->region())
-        painter.drawImage(rect.topLeft(), PictureImage, rect);
+    for (const TCover& cover : Covering(event->region()))
+        painter.drawImage(cover.Bounds.topLeft(), PictureImage, cover.Bounds);
 }
 
 TShape::TShape(int size, std::int32_t color, const QString& name, QWidget* parent)
@@ -88,12 +120,32 @@ TShape::TShape(int size, std::int32_t color, const QString& name, QWidget* paren
     setVisible(false);
 }
 
-void TShape::paintEvent(QPaintEvent*)
+void TShape::DrawCircle(QPainter& painter) const
 {
-    QPainter painter(this);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(QColor(Fill));
     painter.drawEllipse(0, 0, width() - 1, height() - 1);
+}
+
+void TShape::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // Drawn without antialiasing at one device pixel a pixel, the circle is the same wherever
+    // the marker stands on whole pixels: it is drawn once and copied, as markers move in every
+    // frame of a run. At other scales where it lands decides its edge pixels, so it is drawn.
+    const QTransform toDevice = painter.deviceTransform();
+    const auto whole = [](qreal value) { return value == std::round(value); };
+    if (toDevice.type() > QTransform::TxTranslate || !whole(toDevice.dx()) || !whole(toDevice.dy())) {
+        DrawCircle(painter);
+        return;
+    }
+    if (Drawn.size() != size()) {
+        Drawn = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        Drawn.fill(Qt::transparent);
+        QPainter onImage(&Drawn);
+        DrawCircle(onImage);
+    }
+    painter.drawImage(0, 0, Drawn);
 }
 
 namespace {

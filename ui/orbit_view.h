@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+class QPainter;
 class QScrollArea;
 
 #include <array>
@@ -52,7 +53,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void DrawCircle(QPainter& painter) const;
+
     QRgb Fill;
+    QImage Drawn;  // the circle at one device pixel a pixel
 };
 
 class TfDraw : public QDialog, private TDisplayWork {

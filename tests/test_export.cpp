@@ -453,15 +453,16 @@ void TestExport::runGoesOnWhileTheDialogIsOpen()
     ShowOrbitView();
     Answer = Folder->filePath("running.png");
     std::uint32_t stepsInDialog = 0;
-    QImage shownAfter;
+    QImage shownAsked, shownAfter;
     WhileDialogOpen = [&] {
+        // The dialog opens straight from the key, with no tick in between.
+        shownAsked = fDraw->grab(QRect(0, 0, 1546, 800)).toImage();
         const std::uint32_t before = RunState().StepCount;
         QTest::qWait(200);
         stepsInDialog = RunState().StepCount - before;
         shownAfter = fDraw->grab(QRect(0, 0, 1546, 800)).toImage();
     };
 
-    const QImage shownBefore = fDraw->grab(QRect(0, 0, 1546, 800)).toImage();
     QTest::keyClick(fDraw, Qt::Key_S, Qt::ControlModifier);
 
     QVERIFY2(stepsInDialog > 20, qPrintable(QString::number(stepsInDialog)));
@@ -469,7 +470,7 @@ void TestExport::runGoesOnWhileTheDialogIsOpen()
     QVERIFY(saved.load(Answer, "PNG"));
     // The picture of the moment the user asked for, not the one the run has drawn since.
     const QRect close = fDraw->btClose->geometry();
-    QCOMPARE(Differences(saved, shownBefore, close), QStringList());
+    QCOMPARE(Differences(saved, shownAsked, close), QStringList());
     QVERIFY(!Differences(saved, shownAfter, close).isEmpty());
     // Ticks went on after the dialog, none of them lost to the tick guard.
     const std::uint32_t after = RunState().StepCount;

@@ -2,6 +2,7 @@
 #include "test_support.h"
 
 #include "simulation/catalogue.h"
+#include "ui/number_font.h"
 #include "ui/plotting.h"
 
 #include <QAccessible>
@@ -11,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTextLayout>
 #include <QWindow>
 #include <QtTest>
 
@@ -63,6 +65,8 @@ private slots:
     void partialRepaintsShowTheWholeView_data();
     void partialRepaintsShowTheWholeView();
     void stepBoxAsTheStyleDrawsIt();
+    void numberTextFontLaysOutAsShaping_data();
+    void numberTextFontLaysOutAsShaping();
     void markersDrawTheirCircle_data();
     void markersDrawTheirCircle();
     void planetPicturesAsALabelDrawsThem_data();
@@ -880,8 +884,9 @@ void TestOrbitView::partialRepaintsShowTheWholeView()
     fDraw->hide();
 }
 
-// The step box's frame is drawn once and copied; the box looks as a plain edit box of the
-// style does, over any picture, whatever its text.
+// The step box's frame is drawn once and copied, and its font skips shaping where that
+// changes nothing; the box looks as a plain edit box of the style does, over any picture,
+// whatever its unit and number.
 void TestOrbitView::stepBoxAsTheStyleDrawsIt()
 {
     QWidget plainView;
@@ -891,10 +896,13 @@ void TestOrbitView::stepBoxAsTheStyleDrawsIt()
     plain->setGeometry(fDraw->edStep->geometry());
     plain->setReadOnly(true);
     plain->setFocusPolicy(Qt::NoFocus);
-    plain->setFont(fDraw->edStep->font());
+    // The plain box lays its texts out with shaping, as the font comes.
+    QFont font = plain->font();
+    font.setPixelSize(17);
+    plain->setFont(font);
     const QRect box = fDraw->edStep->geometry().adjusted(-2, -2, 2, 2);
     fDraw->show();
-    const QString texts[] = {"Day = 1", "Week = 4294967295", "Month = 12345"};
+    const QString texts[] = {"Day = 1", "Week = 52", "Week = 4294967295", "Month = 12345"};
     const std::int32_t pictures[] = {0x00000000, 0x00FFFFFF, 0x00FF8030};
     for (const std::int32_t colour : pictures) {
         for (int y = box.top(); y <= box.bottom(); ++y)
@@ -909,6 +917,51 @@ void TestOrbitView::stepBoxAsTheStyleDrawsIt()
             QCOMPARE(fDraw->edStep->text(), text);
             plain->setText(text);
             QCOMPARE(fDraw->grab(box).toImage(), plainView.grab(box).toImage());
+        }
+    }
+}
+
+void TestOrbitView::numberTextFontLaysOutAsShaping_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("pixelSize");
+    for (const char* unit : {"Day", "Week", "Month"}) {
+        QTest::addRow("step box, %s", unit) << QString(unit) + " = " << QString() << 17;
+        QTest::addRow("status line, %s", unit) << "Simulation - " + QString(unit) + " = " << ":" << 0;
+    }
+    // Kerned pairs on either side of the number.
+    QTest::newRow("kerned letters") << "AV WAVE 7" << "7 VA" << 17;
+}
+
+// The font chosen for number texts lays out each of them as the font with shaping does, in
+// glyphs and places, whether it skips shaping or not.
+void TestOrbitView::numberTextFontLaysOutAsShaping()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, pixelSize);
+    QFont font = QApplication::font();
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
+    auto laidOut = [](const QString& text, const QFont& with) {
+        QTextLayout layout(text, with);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QList<std::pair<QList<quint32>, QList<QPointF>>> glyphs;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            glyphs.append({run.glyphIndexes(), run.positions()});
+        return glyphs;
+    };
+    // Chosen from the font as it comes, and from a font chosen before for other texts.
+    QFont unshaped = font;
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    for (const QFont& given : {font, unshaped}) {
+        const QFont chosen = NumberTextFont(given, before, after);
+        for (const char* number : {"0", "1", "7", "10", "47", "365", "1234567890", "4294967295"}) {
+            const QString text = before + number + after;
+            QVERIFY2(laidOut(text, chosen) == laidOut(text, font), qPrintable(text));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "simulation/catalogue.h"
 #include "ui/main_window.h"
 #include "ui/handlers.h"
+#include "ui/number_font.h"
 #include "ui/screen_fit.h"
 
 #include <QPaintEvent>
@@ -354,6 +355,12 @@ void TfDraw::ApplyStep()
     if (StepShown)
         return;
     StepShown = true;
+    // The box lays out a new number every frame of a run; its font is chosen for the unit's
+    // texts once.
+    if (StepUnit != FontUnit) {
+        edStep->setFont(NumberTextFont(edStep->font(), StepUnit + QStringLiteral(" = ")));
+        FontUnit = StepUnit;
+    }
     edStep->setText(StepUnit + QStringLiteral(" = ") + QString::number(StepCount));
 }
 

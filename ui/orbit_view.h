@@ -125,6 +125,7 @@ private:
     QString StepUnit;
     std::uint32_t StepCount = 0;
     bool StepShown = true;  // the box shows StepUnit and StepCount
+    QString FontUnit;       // the unit the box's font was last chosen for
     struct TPlacement {
         QWidget* Control;
         std::optional<QPoint> Corner;

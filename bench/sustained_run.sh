@@ -5,13 +5,16 @@
 # timer with no window, before, between and after the two runs, since a shared machine's
 # pace drifts over minutes; each run is set against the mean of the floors on either side
 # of it. The floor is printed after both runs, then each run's CPU per step as a ratio to
-# it, and then bench_tick's figures on the same display.
+# it, and then bench_tick's figures on the same display. With more than one round, the
+# floors and both runs are measured again each round, and the median and range of each
+# run's ratio close the figures: on a shared machine one round's ratio can be off by a fifth.
 #
-# Usage: bench/sustained_run.sh [build folder (build)] [seconds measured (20)]
+# Usage: bench/sustained_run.sh [build folder (build)] [seconds measured (20)] [rounds (1)]
 set -euo pipefail
 
 build=${1:-build}
 seconds=${2:-20}
+rounds=${3:-1}
 program="$build/bench/sustained_run"
 floor_program="$build/bench/bare_timer"
 tick_program="$build/bench/bench_tick"
@@ -47,27 +50,54 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 
-"$floor_program" "$seconds" >"$work/floor-0.txt"
-floors=1
-for mode in view grid; do
-    before=$(cpu_of "$xvfb")
-    "$program" "$mode" "$seconds" | tee "$work/$mode.txt"
-    after=$(cpu_of "$xvfb")
-    awk -v a="$before" -v b="$after" 'BEGIN { printf "Xvfb CPU over the whole run: %.2f s\n\n", b - a }'
-    "$floor_program" "$seconds" >"$work/floor-$floors.txt"
-    floors=$((floors + 1))
-done
+# One round: the floor, the view run, the floor, the grid run, the floor; then the floor
+# line and each run's ratio to the floors on either side of it, which go to ratios.txt.
+measure_round() {
+    "$floor_program" "$seconds" >"$work/floor-0.txt"
+    local floors=1 mode before after
+    for mode in view grid; do
+        before=$(cpu_of "$xvfb")
+        "$program" "$mode" "$seconds" | tee "$work/$mode.txt"
+        after=$(cpu_of "$xvfb")
+        awk -v a="$before" -v b="$after" 'BEGIN { printf "Xvfb CPU over the whole run: %.2f s\n\n", b - a }'
+        "$floor_program" "$seconds" >"$work/floor-$floors.txt"
+        floors=$((floors + 1))
+    done
 
-f0=$(figure "$work/floor-0.txt" 'CPU per step')
-f1=$(figure "$work/floor-1.txt" 'CPU per step')
-f2=$(figure "$work/floor-2.txt" 'CPU per step')
-awk -v f0="$f0" -v f1="$f1" -v f2="$f2" -v rate="$(figure "$work/floor-1.txt" 'bare timer')" \
-    'BEGIN { printf "floor: a bare precise 1 ms QTimer with the same step and no window: CPU per step " \
-                    "%.1f us before, %.1f us between and %.1f us after the runs (%.1f steps per second)\n", f0, f1, f2, rate }'
-awk -v cpu="$(figure "$work/view.txt" 'CPU per step')" -v floor="$(awk -v a="$f0" -v b="$f1" 'BEGIN { print (a + b) / 2 }')" \
-    'BEGIN { printf "CPU per step against the floor, orbit view open: %.2f (%.1f / %.1f us)\n", cpu / floor, cpu, floor }'
-awk -v cpu="$(figure "$work/grid.txt" 'CPU per step')" -v floor="$(awk -v a="$f1" -v b="$f2" 'BEGIN { print (a + b) / 2 }')" \
-    'BEGIN { printf "CPU per step against the floor, grid refreshed: %.2f (%.1f / %.1f us)\n", cpu / floor, cpu, floor }'
+    local f0 f1 f2
+    f0=$(figure "$work/floor-0.txt" 'CPU per step')
+    f1=$(figure "$work/floor-1.txt" 'CPU per step')
+    f2=$(figure "$work/floor-2.txt" 'CPU per step')
+    awk -v f0="$f0" -v f1="$f1" -v f2="$f2" -v rate="$(figure "$work/floor-1.txt" 'bare timer')" \
+        'BEGIN { printf "floor: a bare precise 1 ms QTimer with the same step and no window: CPU per step " \
+                        "%.1f us before, %.1f us between and %.1f us after the runs (%.1f steps per second)\n", f0, f1, f2, rate }'
+    awk -v cpu="$(figure "$work/view.txt" 'CPU per step')" -v floor="$(awk -v a="$f0" -v b="$f1" 'BEGIN { print (a + b) / 2 }')" \
+        'BEGIN { printf "CPU per step against the floor, orbit view open: %.2f (%.1f / %.1f us)\n", cpu / floor, cpu, floor }' |
+        tee -a "$work/ratios.txt"
+    awk -v cpu="$(figure "$work/grid.txt" 'CPU per step')" -v floor="$(awk -v a="$f1" -v b="$f2" 'BEGIN { print (a + b) / 2 }')" \
+        'BEGIN { printf "CPU per step against the floor, grid refreshed: %.2f (%.1f / %.1f us)\n", cpu / floor, cpu, floor }' |
+        tee -a "$work/ratios.txt"
+}
+
+# The median and range of one run's ratios over the rounds.
+spread() {
+    sed -n "s/^CPU per step against the floor, $1: \([0-9.]*\) .*\$/\1/p" "$work/ratios.txt" | sort -n |
+        awk '{ r[NR] = $1 } END { m = NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
+                                  printf "%.2f (%.2f to %.2f)", m, r[1], r[NR] }'
+}
+
+for round in $(seq "$rounds"); do
+    if [ "$rounds" -gt 1 ]; then
+        [ "$round" -gt 1 ] && echo
+        echo "round $round of $rounds:"
+    fi
+    measure_round
+done
+if [ "$rounds" -gt 1 ]; then
+    echo
+    echo "over $rounds rounds, CPU per step against the floor: orbit view open $(spread 'orbit view open')," \
+         "grid refreshed $(spread 'grid refreshed')"
+fi
 
 echo
 echo "bench_tick on this display:"

@@ -1,16 +1,18 @@
-# Installation and the Debian package.
+# Installation; debian/ makes the Debian package from these rules.
 include(GNUInstallDirs)
 
 # The latest entry of the changelog names the release: its version must be the project's,
 # and its date is the release date that the manual pages and the AppStream data show.
-file(STRINGS ${PROJECT_SOURCE_DIR}/assets/changelog changelogHeads REGEX "^trelmaris \\(")
+# debian/changelog is the one release history, of the package and of the program.
+set(changelog ${PROJECT_SOURCE_DIR}/debian/changelog)
+file(STRINGS ${changelog} changelogHeads REGEX "^trelmaris \\(")
 list(GET changelogHeads 0 changelogHead)
 string(REGEX MATCH "^trelmaris \\(([^)]+)\\)" _ "${changelogHead}")
 if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-    message(FATAL_ERROR "assets/changelog starts with version ${CMAKE_MATCH_1}, the project is "
+    message(FATAL_ERROR "debian/changelog starts with version ${CMAKE_MATCH_1}, the project is "
                         "${PROJECT_VERSION}: add an entry for the new version")
 endif()
-file(STRINGS ${PROJECT_SOURCE_DIR}/assets/changelog changelogTrailers REGEX "^ -- ")
+file(STRINGS ${changelog} changelogTrailers REGEX "^ -- ")
 list(GET changelogTrailers 0 changelogTrailer)
 if(NOT changelogTrailer MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
     message(FATAL_ERROR "no date in the changelog's latest entry: '${changelogTrailer}'")
@@ -34,8 +36,8 @@ configure_file(assets/trelmaris.metainfo.xml.in
 
 # The Help menu reads its texts from the working directory, so the launcher starts the
 # program in the folder that holds them, and the manual pages name it. That folder is
-# only known at install time: the package installs under /usr whatever prefix the build
-# tree was configured with. Manual pages and the changelog go compressed, without name
+# only known at install time: `cmake --install --prefix DIR` installs under DIR whatever
+# prefix the build tree was configured with. Manual pages and the changelog go compressed, without name
 # or time stamp, as Debian's are.
 set(packageFiles ${PROJECT_BINARY_DIR}/package-files)
 install(CODE "
@@ -51,7 +53,7 @@ install(CODE "
     foreach(page trelmaris.1 trelmaris-table.1)
         configure_file(\"${PROJECT_SOURCE_DIR}/assets/man/\${page}.in\" \"${packageFiles}/\${page}\" @ONLY)
     endforeach()
-    configure_file([[${PROJECT_SOURCE_DIR}/assets/changelog]] [[${packageFiles}/changelog]] COPYONLY)
+    configure_file([[${changelog}]] [[${packageFiles}/changelog]] COPYONLY)
     foreach(file trelmaris.1 trelmaris-table.1 changelog)
         execute_process(COMMAND gzip -9nf \"${packageFiles}/\${file}\" COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
@@ -64,9 +66,7 @@ install(FILES ${packageFiles}/trelmaris.desktop DESTINATION ${CMAKE_INSTALL_DATA
 install(DIRECTORY assets/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${PROJECT_BINARY_DIR}/${TRELMARIS_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES assets/copyright ${packageFiles}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES assets/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME trelmaris)
+install(FILES debian/copyright ${packageFiles}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The table tool is installed when the build has it; its target may be defined anywhere
 # in the tree, so the check waits until every CMakeLists.txt has been read.
@@ -77,27 +77,3 @@ function(trelmaris_install_table_tool)
     endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL trelmaris_install_table_tool)
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME trelmaris)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The project's contributors")
-set(CPACK_PACKAGE_CONTACT "The project's contributors <trelmaris@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Animated simulation of the planets moving round the Sun")
-# Debian wraps nothing: each line here is one line of the package's description.
-set(CPACK_PACKAGE_DESCRIPTION
-    "Tick the planets, choose a time step and press Start: the nine planets move\n"
-    "round the Sun in one plane under Newtonian gravity, a grid counts the steps and\n"
-    "shows each body's position and velocity, and the orbit view draws each planet's\n"
-    "trace of its first revolution.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-set(CPACK_STRIP_FILES ON)
-# DESTDIR staging keeps CMAKE_INSTALL_PREFIX at /usr while the package is assembled, so
-# the desktop entry names the folder the package really installs.
-set(CPACK_SET_DESTDIR ON)
-set(CPACK_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-include(CPack)

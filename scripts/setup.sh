@@ -2,14 +2,21 @@
 # Installs the Debian packages that are missing and builds the project into build/.
 #
 #   setup.sh            the program, the tests and the benchmarks, with what the tests use
-#                       (a virtual X server, input events, the package linters)
+#                       (a virtual X server, input events, the Debian package's build
+#                       tools and linters)
 #   setup.sh --program  the program alone, with only what it needs to build and run
+#
+# Recommended packages stay out: each one the project needs is named here. The program's
+# lists match the Build-Depends in debian/control.
 set -euo pipefail
 
 program_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
                   fonts-dejavu-core)
 # locales: the sources from which the build compiles the test locales (de_DE, fr_FR, en_US).
-test_packages=(xvfb xauth xdotool dpkg-dev desktop-file-utils lintian appstream man-db locales)
+# build-essential and debhelper: dpkg-buildpackage, for the package test and the package;
+# the package declares that it builds without root, so fakeroot is not needed.
+test_packages=(xvfb xauth xdotool build-essential debhelper dpkg-dev desktop-file-utils lintian
+               appstream man-db locales)
 
 packages=("${program_packages[@]}")
 testing=ON
@@ -29,7 +36,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(sudo)
     "${as_root[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends \
+        "${missing[@]}"
 fi
 
 cd "$(dirname "$0")/.."

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree, checks what it holds and lints it (lintian,
-# appstreamcli and desktop-file-validate, where installed), installs it, starts the
+# Builds the Debian package through debian/ (dpkg-buildpackage), twice, from two copies of
+# the source tree in different folders, and sees that the two builds give the same bytes.
+# Checks what the package and its debugging symbols package hold and lints them (lintian,
+# appstreamcli and desktop-file-validate, where installed), installs the package, starts the
 # installed program the way its desktop entry does, opens Help > Application help with
 # the keyboard and sees the help window come up, then quits and removes the package again.
 #
 #   test_package.sh SOURCE_DIR BUILD_DIR VERSION APP_ID HAS_TABLE_TOOL(0|1)
 #
+# BUILD_DIR is left out of the copies. The builds honour DEB_BUILD_OPTIONS, and add nocheck:
+# the suites the package build would run are the ones the caller runs from BUILD_DIR.
 # Exit status: 0 passed, 1 failed, 77 skipped (no root, or a trelmaris already installed:
 # the package is built and linted all the same).
 set -euo pipefail
@@ -56,13 +60,55 @@ wait_for() {
     return 1
 }
 
-echo "== building the package"
-cpack --config "$build_dir/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log" >&2; fail "cpack"; }
-debs=("$work"/package/trelmaris_*.deb)
+# The files of the source tree without its build trees: with git, what it tracks or would
+# track, as the working tree holds it.
+copy_source() {
+    mkdir -p "$1"
+    if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+            tar -c --null --ignore-failed-read -T - -f -) | tar -x -C "$1"
+    else
+        local inside
+        inside=$(realpath --relative-to="$source_dir" "$build_dir")
+        tar -C "$source_dir" -c --exclude="./$inside" --exclude='./obj-*' -f - . | tar -x -C "$1"
+    fi
+}
+build_options="nocheck ${DEB_BUILD_OPTIONS:-}"
+[[ $build_options == *parallel=* ]] || build_options+=" parallel=$(nproc)"
+# dpkg-buildpackage leaves the packages in the folder above the tree it builds.
+build_package() {
+    copy_source "$1"
+    (cd "$1" && DEB_BUILD_OPTIONS=$build_options dpkg-buildpackage -b -us -uc) >"$1.log" 2>&1 ||
+        { tail -n 60 "$1.log" >&2; fail "dpkg-buildpackage in $1 (log above)"; }
+}
+command -v dpkg-buildpackage >/dev/null || fail "dpkg-buildpackage is missing: bash scripts/setup.sh installs it"
+
+echo "== building the package through debian/, in two folders"
+first=$work/first/trelmaris
+second=$work/second/elsewhere/trelmaris
+build_package "$first"
+build_package "$second"
+debs=("$work"/first/trelmaris_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one trelmaris_*.deb, found: ${debs[*]}"
 deb=${debs[0]}
-echo "$(basename "$deb")"
+dbgsym=$work/first/trelmaris-dbgsym_${deb#"$work"/first/trelmaris_}
+[ -f "$dbgsym" ] || fail "no debugging symbols package $(basename "$dbgsym")"
+changes=("$work"/first/trelmaris_*.changes)
+basename -a "$deb" "$dbgsym" "${changes[0]}"
+
+echo "== the same bytes from both builds"
+members() { dpkg-deb --ctrl-tarfile "$1" | tar -xO ./md5sums; dpkg-deb -c "$1"; }
+for package in "$deb" "$dbgsym"; do
+    other=$(dirname "$second")/$(basename "$package")
+    sha256sum "$package" "$other"
+    cmp -s "$package" "$other" ||
+        { diff <(members "$package") <(members "$other") >&2 || true; fail "the two builds of $(basename "$package") differ"; }
+done
+dpkg-deb -x "$deb" "$work/root"
+dpkg-deb -x "$dbgsym" "$work/dbgsym"
+if grep -rl -- "$first" "$work/root" "$work/dbgsym" >&2; then
+    fail "the files above name the folder they were built in"
+fi
 
 echo "== control fields"
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -103,8 +149,18 @@ LIST
 diff -u "$work/expected" "$work/files" || fail "the package holds other files than expected"
 grep -q -- '^-rwxr-xr-x .* \./usr/bin/trelmaris$' "$work/contents" || fail "the program is not executable"
 
+echo "== debugging symbols"
+programs=(trelmaris)
+[ "$has_table_tool" = 0 ] || programs+=(trelmaris-table)
+for program in "${programs[@]}"; do
+    id=$(readelf -n "$work/root/usr/bin/$program" | sed -n 's/^ *Build ID: //p')
+    [ -n "$id" ] || fail "$program has no build id"
+    [ -f "$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] ||
+        fail "$(basename "$dbgsym") holds no debugging information for $program (build id $id)"
+    ! readelf -S "$work/root/usr/bin/$program" | grep -q '\.debug_info' || fail "$program is not stripped"
+done
+
 echo "== the files as Debian wants them"
-dpkg-deb -x "$deb" "$work/root"
 pages=(trelmaris)
 [ "$has_table_tool" = 0 ] || pages+=(trelmaris-table)
 for file in usr/share/doc/trelmaris/changelog.gz "${pages[@]/#/usr/share/man/man1/}"; do
@@ -159,7 +215,7 @@ fi
 echo "== lintian"
 if command -v lintian >/dev/null; then
     # Everything it says is shown; an error or a warning fails the test.
-    lintian --display-info --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' | tee "$work/lintian.log" || true
+    lintian --display-info --pedantic "${changes[0]}" 2>&1 | grep -v '^running with root privileges' | tee "$work/lintian.log" || true
     if grep -E '^[EW]: ' "$work/lintian.log"; then
         fail "lintian reports errors or warnings"
     fi

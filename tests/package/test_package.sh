@@ -77,7 +77,6 @@ build_options="nocheck ${DEB_BUILD_OPTIONS:-}"
 [[ $build_options == *parallel=* ]] || build_options+=" parallel=$(nproc)"
 # dpkg-buildpackage leaves the packages in the folder above the tree it builds.
 build_package() {
-    copy_source "$1"
     (cd "$1" && DEB_BUILD_OPTIONS=$build_options dpkg-buildpackage -b -us -uc) >"$1.log" 2>&1 ||
         { tail -n 60 "$1.log" >&2; fail "dpkg-buildpackage in $1 (log above)"; }
 }
@@ -86,6 +85,11 @@ command -v dpkg-buildpackage >/dev/null || fail "dpkg-buildpackage is missing: b
 echo "== building the package through debian/, in two folders"
 first=$work/first/trelmaris
 second=$work/second/elsewhere/trelmaris
+# The second copy is made from the first, so that both builds see the same tree, with the
+# files' times of now (tar -m), so that no file's time may reach the package.
+copy_source "$first"
+mkdir -p "$second"
+tar -C "$first" -c -f - . | tar -x -m -C "$second"
 build_package "$first"
 build_package "$second"
 debs=("$work"/first/trelmaris_*.deb)

@@ -55,7 +55,7 @@ QByteArray Filled(const QByteArray& piece, const QByteArray& head = QByteArray()
 
 QByteArray Utf8(char32_t c)
 {
-    return QString::fromUcs4(&c, 1).toUtf8();
+    return QStringView(QChar::fromUcs4(c)).toUtf8();
 }
 
 std::vector<TText> Texts()
@@ -96,6 +96,9 @@ std::vector<TText> Texts()
         {"bidi overrides, words", Filled(Utf8(U'\u202E') + "abc " + Utf8(U'\u202C') + "def ")},
         {"Hebrew and Latin words, one line", Filled(Utf8(U'\u05D0') + Utf8(U'\u05D1') + " ab ")},
         {"one line of Hangul leading jamo", Filled(Utf8(U'\u1100'))},
+        {"one line of zero-width spaces", Filled(Utf8(U'\u200B'), "a")},
+        {"one line of zero-width no-break spaces", Filled(Utf8(U'\uFEFF'), "a")},
+        {"one line of Chinese", Filled(Utf8(U'\u4E2D') + Utf8(U'\u6587'))},
         {"one line of 1 MiB of tabs", Filled("\t")},
         {"99 999 empty lines", QByteArray(99999, '\n')},
         {"1 MiB of empty lines", Filled("\n")},

@@ -157,7 +157,8 @@ std::optional<int> ReadCommandLine(int argc, char* argv[], QCommandLineParser& p
     if (parser.isSet(help))
         return PrintAnswer("help", usage());
     if (parser.isSet(version))
-        return PrintAnswer("version", QStringLiteral("trelmaris %1\n").arg(QCoreApplication::applicationVersion()));
+        return PrintAnswer("version", QStringLiteral("trelmaris %1\n")
+                                          .arg(QCoreApplication::applicationVersion()));
     return std::nullopt;
 }
 
@@ -172,9 +173,11 @@ QStringList PlatformKeys(const QString& folder)
         if (!QLibrary::isLibrary(file))
             continue;
         const QJsonObject metaData = QPluginLoader(file).metaData();
-        if (!metaData.value(QLatin1String("IID")).toString().contains(QLatin1String("QPlatformIntegrationFactoryInterface")))
+        const QString kind = metaData.value(QLatin1String("IID")).toString();
+        if (!kind.contains(QLatin1String("QPlatformIntegrationFactoryInterface")))
             continue;
-        for (const QJsonValue key : metaData.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray())
+        const QJsonObject plugin = metaData.value(QLatin1String("MetaData")).toObject();
+        for (const QJsonValue key : plugin.value(QLatin1String("Keys")).toArray())
             keys << key.toString();
     }
     return keys;
@@ -188,7 +191,8 @@ QStringList AvailablePlatforms(const QCommandLineParser& parser)
     const QString pluginPath = parser.isSet(QStringLiteral("platformpluginpath"))
                                    ? parser.value(QStringLiteral("platformpluginpath"))
                                    : qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
-    QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    QStringList folders =
+        qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
     folders << QLibraryInfo::path(QLibraryInfo::PluginsPath)
             << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     QStringList platforms;
@@ -219,10 +223,10 @@ std::optional<int> CheckPlatform(const QCommandLineParser& parser)
         if (available.contains(entry.section(QLatin1Char(':'), 0, 0), Qt::CaseInsensitive))
             return std::nullopt;
     }
+    const QString source = fromOption ? QStringLiteral("-platform") : QStringLiteral("QT_QPA_PLATFORM");
+    const QString names = available.isEmpty() ? QStringLiteral("none") : available.join(QStringLiteral(", "));
     Print(stderr, QStringLiteral("trelmaris: there is no Qt platform \"%1\" (named by %2); the "
-                                 "platforms available are: %3.\n")
-                      .arg(platform, fromOption ? QStringLiteral("-platform") : QStringLiteral("QT_QPA_PLATFORM"),
-                           available.isEmpty() ? QStringLiteral("none") : available.join(QStringLiteral(", "))));
+                                 "platforms available are: %3.\n").arg(platform, source, names));
     return EXIT_FAILURE;
 }
 

@@ -1,9 +1,11 @@
-// Time from "Application help" to the help window on show with its text laid out, for
-// texts up to the 1 MiB the program reads, among them one line of 1 MiB without a space.
-// The baseline opens the text the same way with the text box's wrapping left at Qt's
-// default, which looks for a word boundary before it breaks a row anywhere, as the program
-// did before; the program now wraps anywhere in a text with a run far longer than a word,
-// so the two differ there and nowhere else.
+// Time from "Application help" to the help window on show with its text laid out, or to
+// the box that refuses it, for texts up to the 1 MiB the program reads: the shipped text,
+// long lines, and what a hostile file can hold within the limit (characters of many
+// combining marks or joiners, bidi controls, emoji sequences, tabs, empty lines).
+// For the first texts a baseline opens the text the same way with the text box's wrapping
+// left at Qt's default, which looks for a word boundary before it breaks a row anywhere, as
+// the program did before; the program now wraps anywhere in a text with a run far longer
+// than a word, so the two differ there and nowhere else.
 //
 // Every figure includes reading and decoding the file, the layout of every row (the
 // scroll bar's range needs them all) and showing the window; the text is laid out twice,
@@ -41,7 +43,20 @@ double Milliseconds(TClock::duration elapsed)
 struct TText {
     const char* Name;
     QByteArray Bytes;
+    bool Baseline = false;  // also timed with Qt's default wrapping
 };
+
+// As many copies of the piece as fit in the limit, after the head.
+QByteArray Filled(const QByteArray& piece, const QByteArray& head = QByteArray())
+{
+    const int limit = 1024 * 1024;
+    return head + piece.repeated((limit - head.size()) / piece.size());
+}
+
+QByteArray Utf8(char32_t c)
+{
+    return QStringView(QChar::fromUcs4(c)).toUtf8();
+}
 
 std::vector<TText> Texts()
 {
@@ -52,11 +67,41 @@ std::vector<TText> Texts()
     const QByteArray row = QByteArray(79, 'x') + '\n';
     QFile shipped(QStringLiteral(TRELMARIS_HELP_TEXT));
     const QByteArray help = shipped.open(QIODevice::ReadOnly) ? shipped.readAll() : QByteArray();
+    const QByteArray acute = Utf8(U'\u0301');
+    const QByteArray joiner = Utf8(U'\u200D');
+    const QByteArray woman = Utf8(U'\U0001F469');
+    const QByteArray family = Utf8(U'\U0001F468') + joiner + woman + joiner + Utf8(U'\U0001F467') +
+                              joiner + Utf8(U'\U0001F466');
     return {
-        {"help.txt as shipped", help},
-        {"1 MiB of 80-column lines", row.repeated(limit / row.size())},
-        {"one line of 1 MiB of words", words},
-        {"one line of 1 MiB less a byte, no space", QByteArray(limit - 1, 'x')},
+        {"help.txt as shipped", help, true},
+        {"1 MiB of 80-column lines", row.repeated(limit / row.size()), true},
+        {"one line of 1 MiB of words", words, true},
+        {"one line of 1 MiB less a byte, no space", QByteArray(limit - 1, 'x'), true},
+        {"one letter and 524 000 combining marks", 'a' + acute.repeated(524000)},
+        {"letters of 31 marks, one line", Filled('a' + acute.repeated(31))},
+        {"letters of 31 marks, 80-column lines", Filled(('a' + acute.repeated(31)).repeated(80) + '\n')},
+        {"letters of 31 marks, words", Filled(('a' + acute.repeated(31)).repeated(5) + ' ')},
+        {"letters of 32 marks, one line", Filled('a' + acute.repeated(32))},
+        {"letters of 4096 marks, one line", Filled('a' + acute.repeated(4096))},
+        {"Devanagari consonants of 31 viramas", Filled(Utf8(U'\u0915') + Utf8(U'\u094D').repeated(31))},
+        {"Devanagari conjuncts, one line", Filled(Utf8(U'\u0915') + Utf8(U'\u094D'))},
+        {"letters of 3 marks, words", Filled("a" + acute + acute + acute + 'e' + acute + ' ')},
+        {"one line of zero-width joiners", Filled(joiner, "a")},
+        {"women joined by ZWJ, one line", Filled(woman + joiner)},
+        {"families of four, one line", Filled(family)},
+        {"families of four, words", Filled(family + ' ')},
+        {"flags, one line", Filled(Utf8(U'\U0001F1E9') + Utf8(U'\U0001F1EA'))},
+        {"nested right-to-left embeddings", Filled(Utf8(U'\u202B') + 'a')},
+        {"right-to-left isolates", Filled(Utf8(U'\u2067') + 'a')},
+        {"bidi overrides, words", Filled(Utf8(U'\u202E') + "abc " + Utf8(U'\u202C') + "def ")},
+        {"Hebrew and Latin words, one line", Filled(Utf8(U'\u05D0') + Utf8(U'\u05D1') + " ab ")},
+        {"one line of Hangul leading jamo", Filled(Utf8(U'\u1100'))},
+        {"one line of zero-width spaces", Filled(Utf8(U'\u200B'), "a")},
+        {"one line of zero-width no-break spaces", Filled(Utf8(U'\uFEFF'), "a")},
+        {"one line of Chinese", Filled(Utf8(U'\u4E2D') + Utf8(U'\u6587'))},
+        {"one line of 1 MiB of tabs", Filled("\t")},
+        {"99 999 empty lines", QByteArray(99999, '\n')},
+        {"1 MiB of empty lines", Filled("\n")},
     };
 }
 
@@ -104,10 +149,12 @@ double OpenInBaseline(const QByteArray& bytes)
 
 QtMessageHandler PreviousHandler = nullptr;
 
-// The offscreen platform's notes on what it can't do (raise a window) are no figures.
+// The offscreen platform's notes on what it can't do (raise a window) and the font
+// fallback's on fonts without a script's tables are no figures.
 void DropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (!message.startsWith(QLatin1String("This plugin does not support")))
+    if (!message.startsWith(QLatin1String("This plugin does not support")) &&
+        !message.trimmed().startsWith(QLatin1String("OpenType support missing")))
         PreviousHandler(type, context, message);
 }
 
@@ -133,20 +180,29 @@ int main(int argc, char** argv)
         return 1;
 
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
-    std::printf("%-42s %10s %12s %8s\n", "text", "program", "Qt default", "ratio");
+    std::printf("%-42s %10s %8s %12s %8s\n", "text", "program", "", "Qt default", "ratio");
     TProgramWindows windows;
     OpenInProgram("warm-up\n");
+    unsigned refused = 0;
     for (const TText& text : Texts()) {
         std::vector<double> times;
+        const unsigned boxesBefore = boxes;
         for (unsigned run = 0; run < runs; ++run)
             times.push_back(OpenInProgram(text.Bytes));
+        const bool shown = boxes == boxesBefore;
         const double program = Median(times);
-        const double baseline = OpenInBaseline(text.Bytes);
-        std::printf("%-42s %7.0f ms %9.0f ms %7.1fx\n", text.Name, program, baseline,
-                    baseline / program);
+        std::printf("%-42s %7.0f ms %-8s", text.Name, program, shown ? "shown" : "refused");
+        if (text.Baseline) {
+            const double baseline = OpenInBaseline(text.Bytes);
+            std::printf(" %9.0f ms %7.1fx", baseline, baseline / program);
+        }
+        std::printf("\n");
         std::fflush(stdout);
+        refused += shown ? 0 : 1;
+        // A text the program shows must open the same way every time.
+        if (!shown && boxes - boxesBefore != runs)
+            return 1;
     }
-    if (boxes != 0)
-        std::printf("%u help text(s) refused\n", boxes);
-    return boxes == 0 ? 0 : 1;
+    std::printf("%u text(s) refused\n", refused);
+    return 0;
 }

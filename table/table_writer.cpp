@@ -7,10 +7,27 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
+
+// The handle the progress bar is drawn on while its line is open, or -1.
+volatile std::sig_atomic_t OpenBarHandle = -1;
+
+// An interrupt ends the bar's line, so that the shell's prompt starts on a line of its own,
+// and then ends the tool as it would have without the handler.
+extern "C" void EndBarLine(int signal)
+{
+    if (OpenBarHandle >= 0)
+        [[maybe_unused]] const ssize_t written = ::write(OpenBarHandle, "\n", 1);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 
 // "[#######.............]  35%  step 350000 of 1000000" on one line that redraws itself,
 // only for runs that take long enough to need it.
@@ -19,14 +36,33 @@ public:
     TProgress(std::FILE* err, bool enabled, std::uint32_t steps)
         : Err(err), Enabled(enabled), Steps(steps), Begin(TClock::now()), Last(Begin)
     {
+        if (!Enabled)
+            return;
+        // A signal ignored (nohup, a background job) stays ignored.
+        for (std::size_t i = 0; i < std::size(Interrupts); ++i) {
+            Previous[i] = std::signal(Interrupts[i], EndBarLine);
+            if (Previous[i] == SIG_IGN)
+                std::signal(Interrupts[i], SIG_IGN);
+        }
     }
-    ~TProgress() { Wipe(); }
+    ~TProgress()
+    {
+        Wipe();
+        if (!Enabled)
+            return;
+        for (std::size_t i = 0; i < std::size(Interrupts); ++i)
+            std::signal(Interrupts[i], Previous[i]);
+    }
+    TProgress(const TProgress&) = delete;
+    TProgress& operator=(const TProgress&) = delete;
 
     // Clears the bar's line, before rows go to the same terminal; the next update redraws it.
     void Wipe()
     {
-        if (Shown)
-            std::fprintf(Err, "\r%*s\r", Width + 40, "");
+        if (!Shown)
+            return;
+        OpenBarHandle = -1;
+        std::fprintf(Err, "\r%*s\r", Width + 40, "");
         Shown = false;
     }
 
@@ -45,12 +81,16 @@ public:
         std::fprintf(Err, "\r[%.*s%*s] %3d%%  step %u of %u", filled, Bar, Width - filled, "",
                      static_cast<int>(done * 100), step, Steps);
         std::fflush(Err);
+        OpenBarHandle = fileno(Err);
     }
 
 private:
     using TClock = std::chrono::steady_clock;
     static constexpr int Width = 30;
     static constexpr const char* Bar = "##############################";
+    // Ctrl+C, and the ending that kill and a session's end send.
+    static constexpr int Interrupts[] = {SIGINT, SIGTERM, SIGHUP};
+    void (*Previous[std::size(Interrupts)])(int) = {};
 
     std::FILE* Err;
     bool Enabled;
@@ -154,11 +194,13 @@ void WriteHeader(TOutput& out, std::initializer_list<const char*> names)
     out.EndRow();
 }
 
+// A reader that stopped reading (| head) has what it wanted: that ends the table quietly.
 TTableStatus WriteFailed(std::FILE* err)
 {
     const int error = errno;
-    std::fprintf(err, "trelmaris-table: the table could not be written: %s\n",
-                 error != 0 ? std::strerror(error) : "write error");
+    if (error != EPIPE)
+        std::fprintf(err, "trelmaris-table: the table could not be written: %s\n",
+                     error != 0 ? std::strerror(error) : "write error");
     return TableWriteFailed;
 }
 

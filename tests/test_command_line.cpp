@@ -1,3 +1,5 @@
+#include "closed_pipe.h"
+
 #include "trelmaris_version.h"
 
 #include <QProcess>
@@ -5,13 +7,18 @@
 
 // The program's command line, run as a user runs it: the built executable in its own
 // process, with and without a display. Help, version and a bad command line need no
-// display; Qt's own options reach Qt; a display that can't be opened is said in one line.
+// display; Qt's own options reach Qt; a display, a platform or a scale that can't be used
+// is said in one line.
 class TestCommandLine : public QObject {
     Q_OBJECT
 
 private slots:
     void answersWithoutWindow_data();
     void answersWithoutWindow();
+    void answersThatCannotBeWritten_data();
+    void answersThatCannotBeWritten();
+    void unusableWindowSystem_data();
+    void unusableWindowSystem();
     void qtOptionsReachQt_data();
     void qtOptionsReachQt();
 };
@@ -142,12 +149,117 @@ void TestCommandLine::answersWithoutWindow()
     }
 }
 
+void TestCommandLine::answersThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("fullDisk");  // else a closed pipe
+    QTest::addColumn<QString>("error");
+    const QString full = QStringLiteral("trelmaris: the %1 could not be written: No space left on device\n");
+    QTest::newRow("--help to a full disk") << "--help" << true << full.arg("help");
+    QTest::newRow("--version to a full disk") << "--version" << true << full.arg("version");
+    // The reader stopped reading; nothing to say.
+    QTest::newRow("--help to a closed pipe") << "--help" << false << "";
+    QTest::newRow("--version to a closed pipe") << "--version" << false << "";
+}
+
+// Help or version that doesn't reach its reader is no success.
+void TestCommandLine::answersThatCannotBeWritten()
+{
+    QFETCH(QString, option);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, error);
+    if (fullDisk && !QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    TClosedPipe pipe;
+    QVERIFY(pipe.IsOpen());
+    QProcess program;
+    if (fullDisk)
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+    else
+        pipe.Attach(program);
+    StartProgram(program, {option}, {});
+    QVERIFY2(program.waitForFinished(20000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);  // not ended by SIGPIPE
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), error);
+}
+
+void TestCommandLine::unusableWindowSystem_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("errorLine");  // the last line of standard error, or its start
+    QTest::addColumn<bool>("onlyLine");      // and the only one
+
+    const QString noPlatform = QStringLiteral("trelmaris: there is no Qt platform \"%1\" (named by %2); "
+                                              "the platforms available are: ");
+    QTest::newRow("-platform nosuch") << QStringList{"-platform", "nosuch"} << QStringList{}
+                                      << noPlatform.arg("nosuch", "-platform") << true;
+    QTest::newRow("QT_QPA_PLATFORM=nosuch") << QStringList{} << QStringList{"QT_QPA_PLATFORM=nosuch"}
+                                            << noPlatform.arg("nosuch", "QT_QPA_PLATFORM") << true;
+    QTest::newRow("a list of no platforms, with options")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=nosuch;alsonot:size=3"}
+        << noPlatform.arg("nosuch;alsonot:size=3", "QT_QPA_PLATFORM") << true;
+    QTest::newRow("-platform nosuch over a good QT_QPA_PLATFORM")
+        << QStringList{"-platform", "nosuch"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
+        << noPlatform.arg("nosuch", "-platform") << true;
+
+    const QString noScale = QStringLiteral("trelmaris: QT_SCALE_FACTOR=%1 is no scale to show the windows at: "
+                                           "give a number from 0.5 to 8, or leave it unset.\n");
+    for (const char* factor : {"0", "-1", "1000", "0.4", "8.5", "two", "nan"}) {
+        QTest::addRow("QT_SCALE_FACTOR=%s", factor)
+            << QStringList{"-platform", "offscreen"}
+            << QStringList{"QT_SCALE_FACTOR=" + QString::fromLatin1(factor)} << noScale.arg(factor) << true;
+    }
+
+    // A platform that is there but can't start: Qt's notes, then the program's line.
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/libqlinuxfb.so"))
+        return;
+    QTest::newRow("linuxfb without its framebuffer")
+        << QStringList{"-platform", "linuxfb:fb=/nonexistent"} << QStringList{}
+        << "trelmaris: the window system could not be started: Cannot create window: no screens available\n"
+        << false;
+}
+
+// Qt aborts with a core dump where it finds no platform of the name, or its platform can't
+// start; at a scale of 0 or below, or a thousand, it shows no window one could use.
+void TestCommandLine::unusableWindowSystem()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, errorLine);
+    QFETCH(bool, onlyLine);
+
+    QProcess program;
+    StartProgram(program, arguments, environment);
+    QVERIFY2(program.waitForFinished(20000), "the program did not end");
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    if (!onlyLine) {
+        QVERIFY2(err.endsWith("\n" + errorLine), qPrintable(err));
+        return;
+    }
+    QVERIFY2(err.startsWith(errorLine) && err.count('\n') == 1 && err.endsWith(".\n"), qPrintable(err));
+    // The platforms named are those Qt could start, among them the one the tests run on.
+    if (errorLine.contains(QStringLiteral("no Qt platform")))
+        QVERIFY2(err.contains(QRegularExpression(R"(available are: (\w[\w-]*, )*offscreen[,.])")), qPrintable(err));
+}
+
 void TestCommandLine::qtOptionsReachQt_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("environment");
 
     QTest::newRow("-platform offscreen, no display") << QStringList{"-platform", "offscreen"} << QStringList{};
+    QTest::newRow("a list of platforms that ends in one there is")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=nosuch;offscreen"};
+    QTest::newRow("a platform name in capitals") << QStringList{"-platform", "OFFSCREEN"} << QStringList{};
+    for (const char* factor : {"", "0.5", "2", "8"}) {
+        QTest::addRow("QT_SCALE_FACTOR=%s", factor)
+            << QStringList{"-platform", "offscreen"} << QStringList{"QT_SCALE_FACTOR=" + QString::fromLatin1(factor)};
+    }
     QTest::newRow("--platform offscreen with style and direction")
         << QStringList{"--platform", "offscreen", "-style", "Fusion", "-reverse"} << QStringList{};
     QTest::newRow("-style=Fusion, QT_QPA_PLATFORM=offscreen") << QStringList{"-style=Fusion"}

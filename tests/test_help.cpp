@@ -269,6 +269,33 @@ void TestHelp::badFiles_data()
     QTest::newRow("1 MiB of lines, at the limit") << line.repeated(1024) << false << "" << "";
     QTest::newRow("one byte over the limit") << line.repeated(1024) + 'x' << false << tooLarge << "";
     QTest::newRow("50 MB of lines") << line.repeated(50 * 1024) << false << tooLarge << "";
+
+    // Characters the text box would take seconds to lay out, within the limit.
+    const QByteArray acute = "\xcc\x81";        // U+0301, a combining mark
+    const QByteArray joiner = "\xe2\x80\x8d";  // U+200D
+    const QString tooLong = "Line %1 holds a character of more than 32 code points, a letter "
+                            "with its combining marks or a joined sequence: help texts are "
+                            "limited to 32 per character";
+    QTest::newRow("one letter and 524 000 combining marks")
+        << 'a' + acute.repeated(524000) << false << tooLong.arg(1) << "";
+    QTest::newRow("a letter of 32 marks on line 3")
+        << "Sun\nMoon\nEarth a" + acute.repeated(32) << false << tooLong.arg(3) << "";
+    QTest::newRow("a line of zero-width joiners") << "a" + joiner.repeated(5000) << false
+                                                  << tooLong.arg(1) << "";
+    const QByteArray zalgo = ("a" + acute.repeated(31)).repeated(200);
+    QTest::newRow("letters of 31 marks") << zalgo << false << "" << QString::fromUtf8(zalgo);
+    // Man, woman, girl and boy, each with a skin tone, joined: 11 code points.
+    const QByteArray family = "\xf0\x9f\x91\xa8\xf0\x9f\x8f\xbb" + joiner +
+                              "\xf0\x9f\x91\xa9\xf0\x9f\x8f\xbc" + joiner +
+                              "\xf0\x9f\x91\xa7\xf0\x9f\x8f\xbd" + joiner +
+                              "\xf0\x9f\x91\xa6\xf0\x9f\x8f\xbe";
+    QTest::newRow("emoji families") << (family + ' ').repeated(100) << false << ""
+                                    << QString::fromUtf8((family + ' ').repeated(100));
+    const QString tooManyLines = "The text has more than 100000 lines: help texts are limited "
+                                 "to 100000 lines";
+    QTest::newRow("100 000 lines") << QByteArray(99999, '\n') + "last" << false << "" << "";
+    QTest::newRow("100 001 lines") << QByteArray(100000, '\n') + "last" << false << tooManyLines << "";
+    QTest::newRow("1 MiB of empty lines") << QByteArray(1024 * 1024, '\n') << false << tooManyLines << "";
 }
 
 // Whatever "help.txt" holds, the program shows it or reports it in the default error box

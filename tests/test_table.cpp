@@ -1,4 +1,5 @@
 #include "bit_compare.h"
+#include "closed_pipe.h"
 #include "read_exact.h"
 #include "test_support.h"
 
@@ -11,6 +12,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <chrono>
+#include <csignal>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 
 // trelmaris-table: its options, its errors, and its rows against what the window shows
@@ -37,7 +46,10 @@ private slots:
     void eventsAtTheRevolutionMessages();
     void independentOfTheLocale();
     void progressBarOnlyOnATerminal();
+    void interruptEndsTheProgressLine();
     void fullDisk();
+    void unwritten_data();
+    void unwritten();
 
 private:
     std::unique_ptr<TProgramFixture> Program;
@@ -487,6 +499,46 @@ void TestTable::progressBarOnlyOnATerminal()
     QVERIFY(shown.trimmed().endsWith(piped.Out.split('\n').at(20).trimmed()));
 }
 
+// Ctrl+C during a long run leaves the terminal's cursor at the start of a line.
+void TestTable::interruptEndsTheProgressLine()
+{
+    int terminal = -1;
+    const pid_t tool = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    QVERIFY(tool >= 0);
+    if (tool == 0) {
+        std::signal(SIGINT, SIG_DFL);
+        ::execl(TABLE_PROGRAM, TABLE_PROGRAM, "--planets", "all", "--steps", "100000000",
+                "--every", "1000000000", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Everything the terminal shows, until it is closed or the time is up.
+    QByteArray shown;
+    auto readFor = [&](std::chrono::milliseconds time, const QRegularExpression& until) {
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < end && !until.match(shown).hasMatch()) {
+            pollfd wait{terminal, POLLIN, 0};
+            if (::poll(&wait, 1, 100) <= 0)
+                continue;
+            char bytes[4096];
+            const ssize_t count = ::read(terminal, bytes, sizeof bytes);
+            if (count <= 0)
+                return;  // the tool has ended
+            shown.append(bytes, count);
+        }
+    };
+    const QString bar = R"(\r\[#*\s*\] +\d+%  step \d+ of 100000000)";
+    readFor(std::chrono::seconds(60), QRegularExpression(bar + "$"));
+    ::kill(tool, SIGINT);
+    readFor(std::chrono::seconds(20), QRegularExpression("(?!)"));
+    ::close(terminal);
+    int status = 0;
+    QCOMPARE(::waitpid(tool, &status, 0), tool);
+    // Ended by the interrupt, as without the bar, and the bar's line ended.
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), SIGINT);
+    QVERIFY2(QRegularExpression(bar + R"(\r?\n$)").match(shown).hasMatch(), shown.right(200).constData());
+}
+
 void TestTable::fullDisk()
 {
     if (!QFile::exists("/dev/full"))
@@ -501,6 +553,43 @@ void TestTable::fullDisk()
     const QString prefix = "trelmaris-table: the table could not be written: ";
     QVERIFY2(err.startsWith(prefix) && err.endsWith('\n') && err.size() > prefix.size() + 5, qPrintable(err));
     QCOMPARE(err.count('\n'), 1);
+}
+
+void TestTable::unwritten_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("fullDisk");  // else a closed pipe, as under | head
+    QTest::addColumn<QString>("error");
+    const QString full = "trelmaris-table: the %1 could not be written: No space left on device\n";
+    QTest::newRow("--help to a full disk") << QStringList{"--help"} << true << full.arg("usage");
+    QTest::newRow("--version to a full disk") << QStringList{"--version"} << true << full.arg("version");
+    QTest::newRow("--help to a closed pipe") << QStringList{"--help"} << false << "";
+    QTest::newRow("--version to a closed pipe") << QStringList{"--version"} << false << "";
+    QTest::newRow("a table to a closed pipe") << QStringList{"--planets", "all", "--steps", "20000"} << false << "";
+    QTest::newRow("events to a closed pipe") << QStringList{"--events", "--steps", "1"} << false << "";
+}
+
+// What can't be written ends the tool with status 1; a reader that closed the pipe is told
+// nothing it didn't read.
+void TestTable::unwritten()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, error);
+    if (fullDisk && !QFile::exists("/dev/full"))
+        QSKIP("no /dev/full here");
+    TClosedPipe pipe;
+    QVERIFY(pipe.IsOpen());
+    QProcess tool;
+    if (fullDisk)
+        tool.setStandardOutputFile("/dev/full");
+    else
+        pipe.Attach(tool);
+    tool.start(QStringLiteral(TABLE_PROGRAM), arguments);
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);  // not ended by SIGPIPE
+    QCOMPARE(tool.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), error);
 }
 
 QTEST_MAIN(TestTable)

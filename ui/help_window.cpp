@@ -215,6 +215,46 @@ bool HasLongWord(const QString& text)
     return false;
 }
 
+// Each line is a block of the text box's document, and a million short lines take seconds
+// to set in it; help texts run to a few hundred.
+constexpr qsizetype MaxLines = 100000;
+
+// Shaping places each combining mark of a character against the marks before it: a letter
+// under half a million marks takes seconds to lay out, and letters of a few thousand marks
+// each take longer still over the same bytes. No script needs more than a few code points
+// for one character (an emoji family with skin tones has 11).
+constexpr qsizetype LongestCharacter = 32;
+
+qsizetype CodePoints(QStringView text)
+{
+    qsizetype lowSurrogates = 0;
+    for (const QChar c : text)
+        lowSurrogates += c.isLowSurrogate() ? 1 : 0;
+    return text.size() - lowSurrogates;
+}
+
+// Refuses, as one too large, a text the text box would take seconds to lay out: one of too
+// many lines, or with a character of too many code points, whose line it names.
+void CheckLayoutCost(const QString& fileName, const QString& text)
+{
+    if (text.count(QLatin1Char('\n')) >= MaxLines)
+        FailToOpen(fileName, QStringLiteral("The text has more than %1 lines: help texts are "
+                                            "limited to %1 lines").arg(MaxLines));
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype last = 0;
+    for (qsizetype next = characters.toNextBoundary(); next >= 0; next = characters.toNextBoundary()) {
+        const QStringView character = QStringView(text).mid(last, next - last);
+        if (character.size() > LongestCharacter && CodePoints(character) > LongestCharacter) {
+            const qsizetype line = QStringView(text).left(last).count(QLatin1Char('\n')) + 1;
+            FailToOpen(fileName, QStringLiteral("Line %1 holds a character of more than %2 code "
+                                                "points, a letter with its combining marks or a "
+                                                "joined sequence: help texts are limited to %2 "
+                                                "per character").arg(line).arg(LongestCharacter));
+        }
+        last = next;
+    }
+}
+
 bool NothingNamed(const QString& fileName)
 {
     struct stat info {};
@@ -240,7 +280,9 @@ void OpenHelpText(const QString& fileName)
         return;
     }
     fHelp->memoHelp->clear();
-    const QString text = LoadTextLines(HelpFileName(fileName));
+    const QString name = HelpFileName(fileName);
+    const QString text = LoadTextLines(name);
+    CheckLayoutCost(name, text);
     fHelp->memoHelp->setWordWrapMode(HasLongWord(text) ? QTextOption::WrapAnywhere
                                                        : QTextOption::WrapAtWordBoundaryOrAnywhere);
     fHelp->memoHelp->setPlainText(text);

@@ -13,12 +13,22 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 
 #include <xcb/xcb.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 TProgramWindows::TProgramWindows()
@@ -64,12 +74,31 @@ QAccessibleInterface* ProgramAccessible(const QString&, QObject* object)
     return nullptr;
 }
 
-// Exit statuses besides EXIT_SUCCESS: no display (EXIT_FAILURE), and a bad command line.
+// Exit statuses besides EXIT_SUCCESS: no window system to show the windows on, or an
+// answer that could not be written (EXIT_FAILURE), and a bad command line.
 constexpr int BadUsage = 2;
 
 void Print(std::FILE* stream, const QString& text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Prints the help or the version, which the caller asked for: a failed write (a full disk)
+// is said on standard error, and a closed pipe ends the program quietly, both with
+// EXIT_FAILURE.
+int PrintAnswer(const char* what, const QString& text)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    const QByteArray bytes = text.toLocal8Bit();
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) == std::size_t(bytes.size()) &&
+        std::fflush(stdout) == 0)
+        return EXIT_SUCCESS;
+    const int error = errno;
+    if (error != EPIPE)
+        std::fprintf(stderr, "trelmaris: the %s could not be written: %s\n", what,
+                     error != 0 ? std::strerror(error) : "write error");
+    return EXIT_FAILURE;
 }
 
 // The options Qt documents for windowed programs. QGuiApplication, QApplication and the X11
@@ -125,15 +154,102 @@ std::optional<int> ReadCommandLine(int argc, char* argv[], QCommandLineParser& p
         Print(stderr, QStringLiteral("trelmaris: %1\n").arg(error) + usage());
         return BadUsage;
     }
-    if (parser.isSet(help)) {
-        Print(stdout, usage());
-        return EXIT_SUCCESS;
-    }
-    if (parser.isSet(version)) {
-        Print(stdout, QStringLiteral("trelmaris %1\n").arg(QCoreApplication::applicationVersion()));
-        return EXIT_SUCCESS;
-    }
+    if (parser.isSet(help))
+        return PrintAnswer("help", usage());
+    if (parser.isSet(version))
+        return PrintAnswer("version", QStringLiteral("trelmaris %1\n")
+                                          .arg(QCoreApplication::applicationVersion()));
     return std::nullopt;
+}
+
+// The keys of the platform plugins in a folder, as their metadata names them; reading it
+// loads no plugin.
+QStringList PlatformKeys(const QString& folder)
+{
+    QStringList keys;
+    const QDir plugins(folder);
+    for (const QString& name : plugins.entryList(QDir::Files)) {
+        const QString file = plugins.filePath(name);
+        if (!QLibrary::isLibrary(file))
+            continue;
+        const QJsonObject metaData = QPluginLoader(file).metaData();
+        const QString kind = metaData.value(QLatin1String("IID")).toString();
+        if (!kind.contains(QLatin1String("QPlatformIntegrationFactoryInterface")))
+            continue;
+        const QJsonObject plugin = metaData.value(QLatin1String("MetaData")).toObject();
+        for (const QJsonValue key : plugin.value(QLatin1String("Keys")).toArray())
+            keys << key.toString();
+    }
+    return keys;
+}
+
+// The platforms Qt can find: in the folder that -platformpluginpath or
+// QT_QPA_PLATFORM_PLUGIN_PATH names, and in the platforms folder of each of its plugin
+// folders.
+QStringList AvailablePlatforms(const QCommandLineParser& parser)
+{
+    const QString pluginPath = parser.isSet(QStringLiteral("platformpluginpath"))
+                                   ? parser.value(QStringLiteral("platformpluginpath"))
+                                   : qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    QStringList folders =
+        qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath)
+            << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    QStringList platforms;
+    if (!pluginPath.isEmpty()) {
+        platforms << PlatformKeys(pluginPath);
+        folders << pluginPath;
+    }
+    for (const QString& folder : folders)
+        platforms << PlatformKeys(folder + QStringLiteral("/platforms"));
+    platforms.sort(Qt::CaseInsensitive);
+    platforms.removeDuplicates();
+    return platforms;
+}
+
+// Qt aborts with a core dump when no platform plugin of the name it is given exists; name
+// the ones that do instead. Returns the exit status when none of the names is a platform.
+std::optional<int> CheckPlatform(const QCommandLineParser& parser)
+{
+    const bool fromOption = parser.isSet(QStringLiteral("platform"));
+    const QString platform = fromOption ? parser.value(QStringLiteral("platform"))
+                                        : qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platform.isEmpty())
+        return std::nullopt;
+    const QStringList available = AvailablePlatforms(parser);
+    // Qt tries the plugins of a ';' list in turn, by names in any case; a name may carry
+    // options after a ':'.
+    for (const QString& entry : platform.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (available.contains(entry.section(QLatin1Char(':'), 0, 0), Qt::CaseInsensitive))
+            return std::nullopt;
+    }
+    const QString source = fromOption ? QStringLiteral("-platform") : QStringLiteral("QT_QPA_PLATFORM");
+    const QString names = available.isEmpty() ? QStringLiteral("none") : available.join(QStringLiteral(", "));
+    Print(stderr, QStringLiteral("trelmaris: there is no Qt platform \"%1\" (named by %2); the "
+                                 "platforms available are: %3.\n").arg(platform, source, names));
+    return EXIT_FAILURE;
+}
+
+// The scales the windows can be shown at: below half size their texts can't be read, and
+// past eight times a screen holds a corner of the main window. Qt takes any number,
+// 0 and below included, and ignores what is no number.
+constexpr double LeastScale = 0.5;
+constexpr double GreatestScale = 8;
+
+// Returns the exit status when QT_SCALE_FACTOR holds no usable scale.
+std::optional<int> CheckScaleFactor()
+{
+    const QByteArray value = qgetenv("QT_SCALE_FACTOR");
+    if (value.isEmpty())
+        return std::nullopt;  // unset, as Qt reads it
+    bool number = false;
+    const double factor = value.toDouble(&number);
+    if (number && factor >= LeastScale && factor <= GreatestScale)
+        return std::nullopt;
+    std::fprintf(stderr, "trelmaris: QT_SCALE_FACTOR=%s is no scale to show the windows at: "
+                         "give a number from %g to %g, or leave it unset.\n",
+                 value.constData(), LeastScale, GreatestScale);
+    return EXIT_FAILURE;
 }
 
 // Qt aborts with a plugin error when its X11 plugin can't open the display; say plainly what
@@ -173,6 +289,22 @@ std::optional<int> CheckDisplay(const QCommandLineParser& parser)
     return std::nullopt;
 }
 
+QtMessageHandler QtHandler = nullptr;
+
+// A platform plugin that is found but can't start (no screen, no graphics device) ends the
+// program with Qt's fatal message, an abort and a core dump; until the main window is up,
+// end it with EXIT_FAILURE after Qt's notes and one line of the program's own.
+void EndFailedStart(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        QtHandler(type, context, message);
+        return;
+    }
+    Print(stderr, QStringLiteral("trelmaris: the window system could not be started: %1\n")
+                      .arg(message.section(QLatin1Char('\n'), 0, 0)));
+    std::_Exit(EXIT_FAILURE);
+}
+
 } // namespace
 
 void InstallProgramServices()
@@ -195,9 +327,14 @@ int RunProgram(int argc, char* argv[])
         QCommandLineParser parser;
         if (const std::optional<int> status = ReadCommandLine(argc, argv, parser))
             return *status;
+        if (const std::optional<int> status = CheckPlatform(parser))
+            return *status;
+        if (const std::optional<int> status = CheckScaleFactor())
+            return *status;
         if (const std::optional<int> status = CheckDisplay(parser))
             return *status;
     }
+    QtHandler = qInstallMessageHandler(EndFailedStart);
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("trelmaris"));
     // Closing the main window ends the program; the other windows never do.
@@ -205,5 +342,6 @@ int RunProgram(int argc, char* argv[])
     InstallProgramServices();
     TProgramWindows windows;
     fOrbits->show();
+    qInstallMessageHandler(QtHandler);
     return QApplication::exec();
 }

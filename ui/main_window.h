@@ -134,6 +134,8 @@ private:
     // empty before the first run. The CSV is made from these, not from the run, which is
     // ahead of the grid while the window is inactive.
     std::vector<TOrbitInfo> ShownOrbitInfos;  // tests set up states a real run reaches only after years
+    std::uint32_t ShownStepCount = 0;         // and the status line's step and unit with them
+    QString ShownTimeUnit;
 
     TRun CurrentRun;
     // Whether the tick refreshes the grid and the status line: while the window is active.

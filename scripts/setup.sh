@@ -9,7 +9,9 @@ set -euo pipefail
 program_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
                   fonts-dejavu-core)
 # locales: the sources from which the build compiles the test locales (de_DE, fr_FR, en_US).
-test_packages=(xvfb xauth xdotool dpkg-dev desktop-file-utils lintian appstream man-db locales)
+# python3: runs the README's plotting script on a CSV the grid saves.
+test_packages=(xvfb xauth xdotool dpkg-dev desktop-file-utils lintian appstream man-db locales
+               python3)
 
 packages=("${program_packages[@]}")
 testing=ON

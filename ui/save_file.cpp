@@ -36,9 +36,10 @@ QString AskSaveFileName(const TSaveFileRequest& request)
 {
     if (SaveFileHandler())
         return SaveFileHandler()(request);
-    // The dialog keeps its history and layout in the user's QtProject.conf when it closes.
-    // The program saves no settings: the user's settings lead to a folder that can't exist,
-    // so the dialog finds none and its writing fails quietly.
+    // The dialog keeps its history and layout in the user's QtProject.conf when it closes,
+    // whatever it is told. The program saves no settings: the user's settings lead under
+    // /dev/null, where no file can be made even by root, so the dialog reads none and its
+    // writing fails quietly.
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
     return QFileDialog::getSaveFileName(request.Parent, request.Caption,

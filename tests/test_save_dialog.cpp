@@ -211,6 +211,8 @@ int main(int argc, char* argv[])
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(homePath + "/.config"));
     for (const char* elsewhere : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         qunsetenv(elsewhere);
+    // Qt's own dialog, the one that keeps a history, whatever desktop theme the session names.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(argc, argv);
     TestSaveDialog test(homePath);
     return QTest::qExec(&test, argc, argv);

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Plots the orbits in a trelmaris-table CSV as a PNG: each body's path in its colour,
-on axes in astronomical units.
+on axes in astronomical units. A CSV saved from the window's grid has the same columns and
+draws each body where it stood.
 
 Only the standard library is used, so it runs with any Python 3:
 
     build/trelmaris-table --planets mercury,venus,earth,mars --steps 700 --every 2 \\
         | python3 docs/plot_orbits.py docs/orbits-plot.png
+    python3 docs/plot_orbits.py plot.png < results.csv
 """
 
 import csv

@@ -15,8 +15,9 @@ program_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libxc
 # locales: the sources from which the build compiles the test locales (de_DE, fr_FR, en_US).
 # build-essential and debhelper: dpkg-buildpackage, for the package test and the package;
 # the package declares that it builds without root, so fakeroot is not needed.
+# python3: runs the README's plotting script on a CSV the grid saves.
 test_packages=(xvfb xauth xdotool build-essential debhelper dpkg-dev desktop-file-utils lintian
-               appstream man-db locales)
+               appstream man-db locales python3)
 
 packages=("${program_packages[@]}")
 testing=ON

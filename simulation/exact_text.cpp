@@ -16,3 +16,9 @@ std::string ExactText(double value)
     AppendExactText(text, value);
     return text;
 }
+
+void AppendCount(std::string& text, std::uint64_t value)
+{
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}

@@ -62,9 +62,19 @@ QString TimeUnitName(std::uint32_t timeStep)
                          : QStringLiteral("Month");
 }
 
+std::uint32_t TimeStepOfUnit(const QString& timeUnit)
+{
+    return timeUnit == QLatin1String("Day") ? 1 : timeUnit == QLatin1String("Week") ? 7 : 30;
+}
+
 double ElapsedDays(std::uint32_t stepCount, std::uint32_t timeStep)
 {
     return static_cast<double>(std::uint64_t{stepCount} * timeStep);
+}
+
+std::uint64_t SimulatedDays(std::uint32_t stepCount, std::uint32_t timeStep)
+{
+    return (std::uint64_t{stepCount} - 1) * timeStep;
 }
 
 bool RevolutionDue(double period, double elapsedDays, std::uint32_t timeStep)

@@ -24,10 +24,15 @@ std::int32_t SunMarkerSize(const std::string& outermostName);
 
 // "Day", "Week" or "Month" for a time step of 1, 7 or 30 days.
 QString TimeUnitName(std::uint32_t timeStep);
+// The time step in days that TimeUnitName names.
+std::uint32_t TimeStepOfUnit(const QString& timeUnit);
 
 // Simulated days at a step number, in 64 bits: a 32-bit product would wrap in a long run
 // and bring traces and messages back.
 double ElapsedDays(std::uint32_t stepCount, std::uint32_t timeStep);
+// The days simulated up to a step as the status line counts them (from 1, the start):
+// one time step fewer than ElapsedDays, in 64 bits, as the exported tables give them.
+std::uint64_t SimulatedDays(std::uint32_t stepCount, std::uint32_t timeStep);
 
 // Whether the frame at `elapsedDays` is the one that completes the planet's first revolution.
 bool RevolutionDue(double period, double elapsedDays, std::uint32_t timeStep);

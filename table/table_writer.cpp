@@ -5,7 +5,6 @@
 #include "simulation/run.h"
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -115,11 +114,7 @@ public:
     void Field(const char* text) { Text += text; }
     void Field(const std::string& text) { Text += text; }
     void Field(double value) { AppendExactText(Text, value); }
-    void Field(std::uint64_t value)
-    {
-        char digits[24];
-        Text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-    }
+    void Field(std::uint64_t value) { AppendCount(Text, value); }
     void Next() { Text += Separator; }
     // Ends a row; false once a write has failed.
     bool EndRow()
@@ -146,7 +141,7 @@ private:
 
 bool WriteStateRows(TOutput& out, const TRunState& s)
 {
-    const std::uint64_t elapsedDays = std::uint64_t{s.StepCount - 1} * s.TimeStep;
+    const std::uint64_t elapsedDays = SimulatedDays(s.StepCount, s.TimeStep);
     for (const TOrbitInfo& body : s.OrbitInfos) {
         out.Field(std::uint64_t{s.StepCount});
         out.Next();

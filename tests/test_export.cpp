@@ -8,10 +8,19 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+
+#include <cerrno>
 #include <clocale>
+#include <csignal>
+#include <optional>
 
 // What the user takes away from a run: the grid's cells on the clipboard, the shown bodies
 // as a CSV file and the orbit picture as a PNG file.
@@ -30,9 +39,14 @@ private slots:
     void csvOfTheShownBodies_data();
     void csvOfTheShownBodies();
     void csvIsWhatTheGridShows();
+    void csvCountsAsTheStatusLine_data();
+    void csvCountsAsTheStatusLine();
+    void plotScriptDrawsTheCsv();
     void saveCancelled();
     void saveFailureNamesTheFile_data();
     void saveFailureNamesTheFile();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
 
     void savedPictureIsTheShownPicture_data();
     void savedPictureIsTheShownPicture();
@@ -83,28 +97,39 @@ QByteArray ReadFile(const QString& name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The CSV's rows read back as snapshots; the colour, which it does not hold, stays 0.
-std::vector<TOrbitInfo> ReadCsv(const QByteArray& csv)
+struct TCsvRow {
+    std::uint32_t Step = 0;
+    std::uint64_t ElapsedDays = 0;
+    TOrbitInfo Body;  // the colour, which the CSV does not hold, stays 0
+};
+
+// The CSV's rows read back: the step, the days and the snapshot.
+std::vector<TCsvRow> ReadCsv(const QByteArray& csv)
 {
     QList<QByteArray> lines = csv.split('\n');
-    std::vector<TOrbitInfo> bodies;
-    if (lines.takeFirst() != "body,mass,volume,period_days,position_x,position_y,velocity_x,velocity_y" ||
+    std::vector<TCsvRow> rows;
+    if (lines.takeFirst() != "step,elapsed_days,body,mass,volume,period_days,position_x,"
+                             "position_y,velocity_x,velocity_y" ||
         lines.takeLast() != "") {
         qWarning("not the CSV's header and line ends");
-        return bodies;
+        return rows;
     }
     for (const QByteArray& line : lines) {
         const QList<QByteArray> f = line.split(',');
-        if (f.size() != 8) {
+        bool stepRead = false;
+        bool daysRead = false;
+        TCsvRow row{f.value(0).toUInt(&stepRead), f.value(1).toULongLong(&daysRead), {}};
+        if (f.size() != 10 || !stepRead || !daysRead) {
             qWarning("malformed row: %s", line.constData());
             return {};
         }
         // The Sun has no period: empty, as in the grid.
-        const double period = f[3].isEmpty() ? 0.0 : ReadExact(f[3]);
-        bodies.push_back({f[0].toStdString(), ReadExact(f[1]), ReadExact(f[2]), period,
-                          ReadExact(f[4]), ReadExact(f[5]), ReadExact(f[6]), ReadExact(f[7]), 0});
+        const double period = f[5].isEmpty() ? 0.0 : ReadExact(f[5]);
+        row.Body = {f[2].toStdString(), ReadExact(f[3]), ReadExact(f[4]), period,
+                    ReadExact(f[6]), ReadExact(f[7]), ReadExact(f[8]), ReadExact(f[9]), 0};
+        rows.push_back(row);
     }
-    return bodies;
+    return rows;
 }
 
 // Pixels of two pictures that differ, outside `except`, as "x,y" texts (the first few).
@@ -129,6 +154,73 @@ int CountColour(const QImage& picture, QRgb colour)
         for (int x = 0; x < picture.width(); ++x)
             count += picture.pixel(x, y) == colour;
     return count;
+}
+
+// A file system of its own on a folder, 64 KB small, as a full disk is for a user; only
+// root may mount one.
+class TSmallDisk {
+public:
+    explicit TSmallDisk(const QString& folder) : Folder(QFile::encodeName(folder))
+    {
+        Mounted = ::mount("tmpfs", Folder.constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~TSmallDisk()
+    {
+        if (Mounted)
+            ::umount2(Folder.constData(), MNT_DETACH);
+    }
+    TSmallDisk(const TSmallDisk&) = delete;
+    TSmallDisk& operator=(const TSmallDisk&) = delete;
+
+    // Fills the disk with a file until `room` bytes (whole pages) are left.
+    bool LeaveRoom(qint64 room)
+    {
+        QFile filler(QFile::decodeName(Folder) + "/filler");
+        const qint64 size = Free() - room;
+        return size >= 0 && filler.open(QIODevice::WriteOnly) &&
+               filler.write(QByteArray(size, 'x')) == size && filler.flush() && Free() == room;
+    }
+
+    bool Mounted = false;
+
+private:
+    qint64 Free() const
+    {
+        struct statvfs disk {};
+        return ::statvfs(Folder.constData(), &disk) == 0 ? qint64(disk.f_bavail * disk.f_frsize) : -1;
+    }
+
+    QByteArray Folder;
+};
+
+// Writes past `bytes` into any file fail in this process, as on a disk that is full from
+// there on; anyone may set it. The signal the kernel sends with the failure is ignored.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &Previous);
+        PreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = Previous;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &Previous);
+        std::signal(SIGXFSZ, PreviousHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit Previous{};
+    void (*PreviousHandler)(int) = nullptr;
+};
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -317,15 +409,16 @@ void TestExport::csvOfTheShownBodies()
     QCOMPARE(Dialogs[0].Parent, fOrbits);
     QVERIFY(Program->Recorder->Boxes.empty());
     const QByteArray csv = ReadFile(Answer);
-    const std::vector<TOrbitInfo> rows = ReadCsv(csv);
+    const std::vector<TCsvRow> rows = ReadCsv(csv);
     QCOMPARE(rows.size(), std::size_t(10));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         TOrbitInfo expected = RunState().OrbitInfos[i];
         expected.Color = 0;
-        QVERIFY2(Difference(rows[i], expected).isEmpty(), qPrintable(Difference(rows[i], expected)));
+        const QString difference = Difference(rows[i].Body, expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
-    QVERIFY(csv.contains("\nSun,1.98892e+30,1.412e+18,,"));
-    QVERIFY(csv.contains("\nEarth,5.9724e+24,1.08321e+12,365.256,"));
+    QVERIFY(csv.contains("\n41,40,Sun,1.98892e+30,1.412e+18,,"));
+    QVERIFY(csv.contains("\n41,40,Earth,5.9724e+24,1.08321e+12,365.256,"));
     // The grid meanwhile shows the locale's separators.
     if (locale == "QLocale de")
         QCOMPARE(fOrbits->grOrbits->Cell(4, 3), QString("     365,256"));
@@ -343,14 +436,93 @@ void TestExport::csvIsWhatTheGridShows()
     Answer = Folder->filePath("shown.csv");
     fOrbits->mGridSaveCsv->trigger();
 
-    const std::vector<TOrbitInfo> rows = ReadCsv(ReadFile(Answer));
+    const std::vector<TCsvRow> rows = ReadCsv(ReadFile(Answer));
     QCOMPARE(rows.size(), std::size_t(3));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int column = int(i) + 1;
-        QCOMPARE(MotionCellText(rows[i].PositionX), fOrbits->grOrbits->Cell(column, 4));
-        QCOMPARE(MotionCellText(rows[i].VelocityY), fOrbits->grOrbits->Cell(column, 7));
-        QVERIFY(!SameBits(rows[i].PositionY, RunState().OrbitInfos[i].PositionY));
+        QCOMPARE(MotionCellText(rows[i].Body.PositionX), fOrbits->grOrbits->Cell(column, 4));
+        QCOMPARE(MotionCellText(rows[i].Body.VelocityY), fOrbits->grOrbits->Cell(column, 7));
+        QVERIFY(!SameBits(rows[i].Body.PositionY, RunState().OrbitInfos[i].PositionY));
     }
+}
+
+void TestExport::csvCountsAsTheStatusLine_data()
+{
+    QTest::addColumn<int>("timeStep");  // days
+    QTest::addColumn<int>("shownTicks");
+    QTest::addColumn<bool>("thenInactive");  // seven ticks more that the grid doesn't show
+    QTest::addColumn<bool>("thenStopped");   // Stop, and the day step chosen for the next run
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QByteArray>("rowStart");
+    QTest::newRow("1 day, the start")
+        << 1 << 0 << false << false << "Simulation - Day = 1:"
+        << QByteArray("1,0,");
+    QTest::newRow("1 week, ticks the grid doesn't show")
+        << 7 << 5 << true << false << "Simulation - Week = 6:"
+        << QByteArray("6,35,");
+    QTest::newRow("1 month, stopped, another step chosen")
+        << 30 << 3 << false << true << "Simulation - Month = 4:"
+        << QByteArray("4,90,");
+}
+
+void TestExport::csvCountsAsTheStatusLine()
+{
+    QFETCH(int, timeStep);
+    QFETCH(int, shownTicks);
+    QFETCH(bool, thenInactive);
+    QFETCH(bool, thenStopped);
+    QFETCH(QString, status);
+    QFETCH(QByteArray, rowStart);
+    (timeStep == 1 ? fOrbits->mSettingsTimeStepDay
+     : timeStep == 7 ? fOrbits->mSettingsTimeStepWeek
+                     : fOrbits->mSettingsTimeStepMonth)->trigger();
+    TickOnly({3, 4});
+    Start();
+    Tick(shownTicks);
+    if (thenInactive) {
+        fOrbits->FormDeactivate(fOrbits);
+        Tick(7);
+    }
+    if (thenStopped) {
+        Start();
+        fOrbits->mSettingsTimeStepDay->trigger();
+    }
+    Answer = Folder->filePath("counted.csv");
+    fOrbits->mGridSaveCsv->trigger();
+
+    QCOMPARE(fOrbits->laSimulation->text(), status);
+    const QList<QByteArray> lines = ReadFile(Answer).split('\n');
+    QCOMPARE(lines.size(), 5);  // the header, three bodies and the last line's end
+    for (int i = 1; i < 4; ++i)
+        QVERIFY2(lines[i].startsWith(rowStart), lines[i].constData());
+}
+
+void TestExport::plotScriptDrawsTheCsv()
+{
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    fOrbits->mSettingsRevolutionOff->trigger();
+    TickOnly({1, 2, 3, 4});
+    Start();
+    Tick(90);
+    Answer = Folder->filePath("results.csv");
+    fOrbits->mGridSaveCsv->trigger();
+    QVERIFY(Program->Recorder->Boxes.empty());
+
+    // As the script's own usage has it for the table tool: the CSV on its standard input.
+    const QString plot = Folder->filePath("plot.png");
+    QProcess script;
+    script.setStandardInputFile(Answer);
+    script.start(python, {PLOT_SCRIPT, plot});
+    QVERIFY(script.waitForFinished(60000));
+    QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0,
+             script.readAllStandardError().constData());
+    const QImage drawn(plot);
+    QCOMPARE(drawn.size(), QSize(800, 800));
+    // Each body is a dot in its colour: Earth blue, Mars red, Venus green.
+    for (QRgb colour : {qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(0, 170, 0)})
+        QVERIFY(CountColour(drawn.convertToFormat(QImage::Format_RGB32), colour) > 20);
 }
 
 void TestExport::saveCancelled()
@@ -392,6 +564,71 @@ void TestExport::saveFailureNamesTheFile()
     QVERIFY2(box.Text.startsWith(prefix) && box.Text.size() > prefix.size() + 3, qPrintable(box.Text));
     QVERIFY(!QFile::exists(Answer));
     // The program goes on: the run is still there.
+    QVERIFY(RunState().Running);
+}
+
+void TestExport::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<bool>("smallDisk");  // a full file system, else a limit on a file's size
+    QTest::addColumn<int>("room");        // bytes left on the disk, or the limit
+    QTest::addColumn<bool>("over");       // an older file of that name is there
+
+    QTest::newRow("picture over a file, full disk") << true << true << 0 << true;
+    QTest::newRow("picture over a file, 8 KB free") << true << true << 8192 << true;
+    QTest::newRow("picture, new file, full disk") << true << true << 0 << false;
+    QTest::newRow("CSV over a file, full disk") << false << true << 0 << true;
+    QTest::newRow("CSV, new file, full disk") << false << true << 0 << false;
+    QTest::newRow("picture over a file, size limit 4 KB") << true << false << 4096 << true;
+    QTest::newRow("CSV over a file, size limit 512 bytes") << false << false << 512 << true;
+    QTest::newRow("CSV, new file, size limit 0") << false << false << 0 << false;
+}
+
+void TestExport::failedSaveKeepsTheOldFile()
+{
+    QFETCH(bool, picture);
+    QFETCH(bool, smallDisk);
+    QFETCH(int, room);
+    QFETCH(bool, over);
+    // Every planet, as pictures: a PNG of some size, and a CSV of ten rows.
+    SelectPlanets(true);
+    Start();
+    Tick(30);
+    const QString folder = Folder->filePath("disk");
+    QVERIFY(QDir().mkpath(folder));
+    std::optional<TSmallDisk> disk;
+    if (smallDisk) {
+        disk.emplace(folder);
+        if (!disk->Mounted)
+            QSKIP("mounting a small file system needs root");
+    }
+    Answer = folder + (picture ? "/orbits.png" : "/results.csv");
+    const QByteArray old = QByteArray("an older file's bytes\n").repeated(200);
+    if (over) {
+        QFile file(Answer);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    if (smallDisk)
+        QVERIFY(disk->LeaveRoom(room));
+    const QStringList before = Entries(folder);
+
+    {
+        std::optional<TFileSizeLimit> limit;
+        if (!smallDisk)
+            limit.emplace(rlim_t(room));
+        (picture ? fDraw->mSavePicture : fOrbits->mGridSaveCsv)->trigger();
+    }
+
+    // Nothing new beside the file, not even a part of it under another name.
+    QCOMPARE(Entries(folder), before);
+    if (over)
+        QVERIFY(ReadFile(Answer) == old);
+    QCOMPARE(Program->Recorder->Boxes.size(), std::size_t(1));
+    const TRecordedBox& box = Program->Recorder->Boxes.front();
+    QCOMPARE(box.Title, QString(picture ? "Save picture" : "Save as CSV"));
+    QCOMPARE(box.Kind, TMessageKind::Error);
+    QCOMPARE(box.Text, "The file \"" + QDir::toNativeSeparators(Answer) +
+                           "\" could not be written: " + qt_error_string(smallDisk ? ENOSPC : EFBIG));
     QVERIFY(RunState().Running);
 }
 

@@ -256,6 +256,8 @@ void TestSimulation::timeUnitAndSeconds()
     QCOMPARE(run.State().TimeUnit, unit);
     QCOMPARE(run.State().TimeStepSeconds, seconds);
     QCOMPARE(run.State().TimeStep, std::uint32_t(step));
+    // The exported grid reads the time step back from the unit the status line shows.
+    QCOMPARE(TimeStepOfUnit(unit), std::uint32_t(step));
 
     // A step of Saturn alone moves it by its speed times the step in seconds along y.
     run.Step();
@@ -354,6 +356,10 @@ void TestSimulation::elapsedDaysDoNotWrap()
     constexpr std::uint32_t last = std::numeric_limits<std::uint32_t>::max();
     QCOMPARE(ElapsedDays(last, 30), 30.0 * 4294967295.0);
     QVERIFY(!RevolutionDue(365.256, ElapsedDays(last, 1), 1));
+    // The exported tables' days: none at the start, one step fewer than the plotting's.
+    QCOMPARE(SimulatedDays(1, 30), std::uint64_t(0));
+    QCOMPARE(SimulatedDays(366, 1), std::uint64_t(365));
+    QCOMPARE(SimulatedDays(last, 30), std::uint64_t(30) * 4294967294u);
 }
 
 void TestSimulation::traceRules_data()

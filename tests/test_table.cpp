@@ -6,11 +6,13 @@
 #include "table/table_options.h"
 #include "ui/number_text.h"
 #include "ui/results_grid.h"
+#include "ui/save_file.h"
 
 #include "trelmaris_version.h"
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <chrono>
@@ -42,6 +44,8 @@ private slots:
     void tabSeparated();
     void sameAsTheGrid_data();
     void sameAsTheGrid();
+    void gridCsvReadsAsTheTable_data();
+    void gridCsvReadsAsTheTable();
     void eventsAtTheRevolutionMessages_data();
     void eventsAtTheRevolutionMessages();
     void independentOfTheLocale();
@@ -116,6 +120,28 @@ QStringList BodyNames(std::initializer_list<unsigned> planets)
     for (unsigned n : planets)
         names << PlanetNames[n];
     return names;
+}
+
+QByteArray ReadFileBytes(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One map from column name to text per row of a CSV, for scripts' reading of it.
+QList<QMap<QByteArray, QByteArray>> ReadByName(const QByteArray& csv)
+{
+    QList<QByteArray> lines = csv.trimmed().split('\n');
+    const QList<QByteArray> names = lines.takeFirst().split(',');
+    QList<QMap<QByteArray, QByteArray>> rows;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.split(',');
+        QMap<QByteArray, QByteArray> row;
+        for (int i = 0; i < names.size(); ++i)
+            row[names[i]] = fields.value(i);
+        rows << row;
+    }
+    return rows;
 }
 
 // Starts the window's run of the same selection, as a user would set it up.
@@ -409,6 +435,48 @@ void TestTable::sameAsTheGrid()
         atStep();
     }
     QCOMPARE(next, rows.size());
+}
+
+void TestTable::gridCsvReadsAsTheTable_data()
+{
+    QTest::addColumn<QString>("timeStep");
+    QTest::addColumn<unsigned>("steps");
+    QTest::newRow("1 day") << "day" << 366u;
+    QTest::newRow("1 week") << "week" << 53u;
+    QTest::newRow("1 month") << "month" << 13u;
+}
+
+void TestTable::gridCsvReadsAsTheTable()
+{
+    QFETCH(QString, timeStep);
+    QFETCH(unsigned, steps);
+    const QList<unsigned> planets{3, 5};
+    const TToolRun run = RunTool({"--planets", NameList(planets), "--step", timeStep, "--steps",
+                                  QString::number(steps), "--every", QString::number(steps)});
+    QCOMPARE(run.Status, 0);
+    // The last step's rows: the Sun, Earth and Jupiter.
+    const QList<QMap<QByteArray, QByteArray>> table = ReadByName(run.Out).mid(3);
+    QCOMPARE(table.size(), 3);
+
+    Program = std::make_unique<TProgramFixture>();
+    QTemporaryDir folder;
+    const QString saved = folder.filePath("results.csv");
+    SetSaveFileHandler([&saved](const TSaveFileRequest&) { return saved; });
+    fOrbits->mSettingsRevolutionOff->trigger();
+    StartWindowRun(timeStep, planets);
+    for (std::uint32_t step = 2; step <= steps; ++step)
+        fOrbits->tiOrbitsTimer(fOrbits->tiOrbits);
+    fOrbits->mGridSaveCsv->trigger();
+    SetSaveFileHandler({});
+    const QList<QMap<QByteArray, QByteArray>> grid = ReadByName(ReadFileBytes(saved));
+
+    // Every column of the table is in the grid's CSV under its name, with the same text.
+    QCOMPARE(grid.size(), table.size());
+    for (int i = 0; i < table.size(); ++i)
+        for (auto column = table[i].cbegin(); column != table[i].cend(); ++column)
+            QVERIFY2(grid[i].value(column.key()) == column.value(),
+                     column.key() + ": " + grid[i].value(column.key()) + " in the grid's CSV, " +
+                         column.value() + " in the table");
 }
 
 void TestTable::eventsAtTheRevolutionMessages_data()

@@ -1,6 +1,7 @@
 // The results grid's numbers for other programs: the selected cells or all of them on the
 // clipboard, as a spreadsheet pastes them, and the shown bodies as a CSV file.
 
+#include "simulation/rules.h"
 #include "ui/frame_pacer.h"
 #include "ui/main_window.h"
 #include "ui/menu_items.h"
@@ -57,9 +58,10 @@ void TfOrbits::mGridSaveCsvClick(QObject*)
 {
     // The numbers shown when the user asked; the grid stands still behind the dialog anyway.
     FlushDisplay();
-    const QByteArray csv = QByteArray::fromStdString(ResultsCsv(ShownOrbitInfos));
+    const QByteArray csv = QByteArray::fromStdString(
+        ResultsCsv(ShownOrbitInfos, ShownStepCount, TimeStepOfUnit(ShownTimeUnit)));
     SaveAs({this, QStringLiteral("Save as CSV"), QStringLiteral("results.csv"),
-            QStringLiteral("CSV files (*.csv)")},
+            QStringLiteral("CSV files (*.csv)"), QStandardPaths::DocumentsLocation},
            [&csv](QIODevice& file) {
                return file.write(csv) == csv.size() ? QString() : file.errorString();
            });

@@ -130,10 +130,13 @@ private:
                                  std::uint32_t stepCount, const QString& timeUnit);
     friend struct TRunProbe;
 
-    // The snapshots whose numbers the grid shows, as DisplayOrbitInfo last wrote them;
-    // empty before the first run. The CSV is made from these, not from the run, which is
-    // ahead of the grid while the window is inactive.
+    // The snapshots whose numbers the grid shows, and the status line's step and time unit,
+    // as DisplayOrbitInfo last wrote them; empty before the first run. The CSV is made from
+    // these, not from the run, which is ahead of the grid while the window is inactive, and
+    // whose time step the menu may change once it has stopped.
     std::vector<TOrbitInfo> ShownOrbitInfos;  // tests set up states a real run reaches only after years
+    std::uint32_t ShownStepCount = 0;
+    QString ShownTimeUnit;
 
     TRun CurrentRun;
     // Whether the tick refreshes the grid and the status line: while the window is active.

@@ -1,6 +1,7 @@
 #include "ui/results_grid.h"
 
 #include "simulation/exact_text.h"
+#include "simulation/rules.h"
 #include "ui/main_window.h"
 #include "ui/number_font.h"
 #include "ui/number_text.h"
@@ -36,6 +37,8 @@ void DisplayOrbitInfo(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t s
                       const QString& timeUnit)
 {
     fOrbits->ShownOrbitInfos = orbitInfos;
+    fOrbits->ShownStepCount = stepCount;
+    fOrbits->ShownTimeUnit = timeUnit;
     fOrbits->ResultsDisplay.Keep(orbitInfos, stepCount, timeUnit);
 }
 
@@ -71,14 +74,22 @@ void TResultsDisplay::ApplyDisplay()
     }
 }
 
-std::string ResultsCsv(const std::vector<TOrbitInfo>& orbitInfos)
+std::string ResultsCsv(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCount,
+                       std::uint32_t timeStep)
 {
-    std::string csv = "body,mass,volume,period_days,position_x,position_y,velocity_x,velocity_y\n";
+    std::string csv = "step,elapsed_days,body,mass,volume,period_days,position_x,position_y,"
+                      "velocity_x,velocity_y\n";
+    std::string when;
+    AppendCount(when, stepCount);
+    when += ',';
+    AppendCount(when, SimulatedDays(stepCount, timeStep));
+    when += ',';
     auto field = [&csv](double value) {
         csv += ',';
         AppendExactText(csv, value);
     };
     for (const TOrbitInfo& s : orbitInfos) {
+        csv += when;
         csv += s.Name;
         field(s.Mass);
         field(s.Volume);

@@ -3,6 +3,7 @@
 // Saving what the user asks to keep: the standard "save as" dialog, behind one seam so
 // that tests can answer it, and the writing of the chosen file.
 
+#include <QStandardPaths>
 #include <QString>
 
 #include <functional>
@@ -15,6 +16,8 @@ struct TSaveFileRequest {
     QString Caption;
     QString Suggested;  // the file name the dialog offers
     QString Filter;     // "PNG images (*.png)"
+    // The user's folder for this kind of file, where the dialog first opens.
+    QStandardPaths::StandardLocation Folder = QStandardPaths::DocumentsLocation;
 };
 
 // Every save dialog the program shows passes through here. Tests install a handler that
@@ -23,7 +26,9 @@ using TSaveFileHandler = std::function<QString(const TSaveFileRequest&)>;
 void SetSaveFileHandler(TSaveFileHandler handler);
 
 // Asks for a file name and writes the file through write, which returns why it failed or
-// an empty text. The file is replaced only once all of it is written; a failure is told in
-// an error box, titled as the dialog, that names the file and says why. Nothing happens
-// when the user cancels.
+// an empty text. The dialog opens in the folder of the last file chosen in this run, at
+// first in the request's folder (the home folder where that is missing). The file is
+// replaced only once all of it is written; a failure leaves whatever was there and no part
+// of the new file, and is told in an error box, titled as the dialog, that names the file
+// and says why. Nothing happens when the user cancels.
 void SaveAs(const TSaveFileRequest& request, const std::function<QString(QIODevice&)>& write);

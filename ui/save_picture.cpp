@@ -55,7 +55,7 @@ void TfDraw::mSavePictureClick(QObject*)
     FlushDisplay();
     const QImage picture = ShownPicture();
     SaveAs({this, QStringLiteral("Save picture"), QStringLiteral("orbits.png"),
-            QStringLiteral("PNG images (*.png)")},
+            QStringLiteral("PNG images (*.png)"), QStandardPaths::PicturesLocation},
            [&picture](QIODevice& file) {
                QImageWriter writer(&file, "png");
                return writer.write(picture) ? QString() : writer.errorString();

@@ -472,8 +472,12 @@ void TestRun::gridKeptWhileInactive()
     StartTickingByHand();
     fDraw->show();
     Tick();
-    // Deactivation shows the work of the last active tick before the grid stands still.
-    fOrbits->FormDeactivate(fOrbits);
+    // Deactivation, as the window hears of it, shows the work of the last active tick
+    // before the grid stands still.
+    QVERIFY(!fOrbits->isActiveWindow());
+    QEvent deactivation(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(fOrbits, &deactivation);
+    QVERIFY(!fOrbits->IsDisplayActive());
     QCOMPARE(fOrbits->laSimulation->text(), QString("Simulation - Day = 2:"));
     const QString position = fOrbits->grOrbits->Cell(2, 5);
     QCOMPARE(position, MotionCellText(RunState().OrbitInfos[1].PositionY));

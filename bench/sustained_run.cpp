@@ -41,9 +41,9 @@ struct TSample {
     std::uint32_t Steps = 0;
 };
 
-// The frames the orbit view paints, seen from its paint events: a repaint paints all the
-// view's changed controls in one pass, so paints less than a millisecond apart are one
-// frame. Each frame notes the step the run was at.
+// The frames the orbit view paints, seen from its events: a repaint request delivered to
+// the view paints all its changed controls in one pass, and the first paint after it
+// starts a frame. Each frame notes its time and the step the run was at.
 class TFrameLog : public QObject {
 public:
     struct TFrame {
@@ -83,12 +83,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (Logging && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == fDraw) {
-            const qint64 now = Clock.nsecsElapsed();
-            if (Frames.empty() || now - LastPaint > 1'000'000)
-                Frames.push_back({now, fOrbits->Run().State().StepCount});
-            LastPaint = now;
+        if (!Logging)
+            return false;
+        if (event->type() == QEvent::UpdateRequest && watched == fDraw)
+            Requested = true;
+        else if (event->type() == QEvent::Paint && Requested &&
+                 static_cast<QWidget*>(watched)->window() == fDraw) {
+            Requested = false;
+            Frames.push_back({Clock.nsecsElapsed(), fOrbits->Run().State().StepCount});
         }
         return false;
     }
@@ -96,7 +98,7 @@ protected:
 private:
     const QElapsedTimer& Clock;
     std::vector<TFrame> Frames;
-    qint64 LastPaint = 0;
+    bool Requested = false;
     bool Logging = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -135,6 +136,8 @@ void TFramePacer::StartFrame()
     FrameDue.stop();
     LastFrame = NextFrame;
     Flush();
+    // A control the work has shown asks for its repaint through a posted event of its own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     // The windows paint now rather than when the event loop comes round to their repaint
     // requests: one held back is sent again, and one the work just made is delivered.
     const QScopedValueRollback<bool> painting(Painting, true);
@@ -151,8 +154,16 @@ void TFramePacer::StartFrame()
 
 bool TFramePacer::eventFilter(QObject* watched, QEvent* event)
 {
+    // A window opens on the last tick's state, and what the screen uncovers, which is
+    // painted at once rather than at a frame, shows it too.
     if (event->type() == QEvent::Show) {
-        // A window opens on the last tick's state.
+        const auto* window = qobject_cast<QWidget*>(watched);
+        if (window && window->windowHandle())
+            window->windowHandle()->installEventFilter(this);
+        Flush();
+        return false;
+    }
+    if (event->type() == QEvent::Expose) {
         Flush();
         return false;
     }

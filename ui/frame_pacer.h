@@ -34,8 +34,9 @@ private:
 // Asks for the work to be applied at the next frame; at once when no pacer runs.
 void ScheduleDisplay(TDisplayWork& work);
 // Applies all scheduled work now, so that whatever reads the windows next sees the last
-// tick's state. The pacer does it before each frame and when a paced window opens; the
-// handlers the user starts and the message boxes call it (ui/handlers.h, message_box.cpp).
+// tick's state. The pacer does it before each frame and when a paced window opens or is
+// uncovered; the handlers the user starts and the message boxes call it (ui/handlers.h,
+// ui/message_box.cpp).
 void FlushDisplay();
 bool DisplayPending();
 

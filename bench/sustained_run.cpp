@@ -1,9 +1,10 @@
 // A sustained run of the program's own windows on a real display: all nine planets at the
 // "    1 msec" timer interval, driven by the real QTimer in the real event loop, with every
 // repaint carried out and flushed to the X server. Reports steps per second, the process's
-// CPU time per step and its peak resident memory.
+// CPU time per step and its peak resident memory; with the view open, also the frames it
+// painted: how many a second, how evenly spaced, and whether each showed a new step.
 //
-// Usage: sustained_run view|grid [seconds measured]
+// Usage: sustained_run view|grid [seconds measured] [timer interval in ms: 1 (default) or 10]
 //   view: the orbit view is open (modal, as "Show orbits" opens it); the main window is
 //         inactive, so the grid is not refreshed.
 //   grid: the orbit view stays closed and the main window active; the grid is refreshed
@@ -19,12 +20,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -36,6 +41,67 @@ struct TSample {
     std::uint32_t Steps = 0;
 };
 
+// The frames the orbit view paints, seen from its events: a repaint request delivered to
+// the view paints all its changed controls in one pass, and the first paint after it
+// starts a frame. Each frame notes its time and the step the run was at.
+class TFrameLog : public QObject {
+public:
+    struct TFrame {
+        qint64 Nanoseconds;
+        std::uint32_t Step;
+    };
+
+    explicit TFrameLog(const QElapsedTimer& clock) : Clock(clock) {}
+    void Begin() { Frames.clear(); Logging = true; }
+    void End() { Logging = false; }
+
+    void Print(double seconds) const
+    {
+        std::vector<double> gaps;
+        unsigned unchanged = 0;
+        for (std::size_t i = 1; i < Frames.size(); ++i) {
+            gaps.push_back(double(Frames[i].Nanoseconds - Frames[i - 1].Nanoseconds) * 1e-6);
+            unchanged += Frames[i].Step == Frames[i - 1].Step ? 1 : 0;
+        }
+        double mean = 0, squares = 0, longest = 0;
+        unsigned over25 = 0;
+        for (double gap : gaps) {
+            mean += gap;
+            longest = std::max(longest, gap);
+            over25 += gap > 25 ? 1 : 0;
+        }
+        mean /= std::max<std::size_t>(gaps.size(), 1);
+        for (double gap : gaps)
+            squares += (gap - mean) * (gap - mean);
+        const double deviation = std::sqrt(squares / std::max<std::size_t>(gaps.size(), 1));
+        std::printf("frames per second: %.2f (%zu frames)\n", Frames.size() / seconds, Frames.size());
+        std::printf("frame gaps: mean %.2f ms, standard deviation %.2f ms, max %.2f ms, "
+                    "%u over 25 ms\n", mean, deviation, longest, over25);
+        std::printf("frames without a new step: %u\n", unchanged);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!Logging)
+            return false;
+        if (event->type() == QEvent::UpdateRequest && watched == fDraw)
+            Requested = true;
+        else if (event->type() == QEvent::Paint && Requested &&
+                 static_cast<QWidget*>(watched)->window() == fDraw) {
+            Requested = false;
+            Frames.push_back({Clock.nsecsElapsed(), fOrbits->Run().State().StepCount});
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer& Clock;
+    std::vector<TFrame> Frames;
+    bool Requested = false;
+    bool Logging = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -43,8 +109,9 @@ int main(int argc, char** argv)
     const bool viewOpen = argc > 1 && std::strcmp(argv[1], "view") == 0;
     const bool gridMode = argc > 1 && std::strcmp(argv[1], "grid") == 0;
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
-    if ((!viewOpen && !gridMode) || seconds <= 0) {
-        std::fprintf(stderr, "usage: %s view|grid [seconds measured > 0]\n", argv[0]);
+    const int interval = argc > 3 ? std::atoi(argv[3]) : 1;
+    if ((!viewOpen && !gridMode) || seconds <= 0 || (interval != 1 && interval != 10)) {
+        std::fprintf(stderr, "usage: %s view|grid [seconds measured > 0] [1|10]\n", argv[0]);
         return 2;
     }
 
@@ -57,6 +124,8 @@ int main(int argc, char** argv)
     TSample first, last;
     int activeSamples = 0, samples = 0;
     QElapsedTimer clock;
+    TFrameLog frames(clock);
+    application.installEventFilter(&frames);
     {
         TProgramWindows windows;
         fOrbits->show();
@@ -76,15 +145,21 @@ int main(int argc, char** argv)
         });
 
         QTimer::singleShot(0, [&] {
-            // As a user does it: All, Settings > Timer interval > "    1 msec", Start.
+            // As a user does it: All, Settings > Timer interval > "    1 msec", Start. The
+            // check mark stands on "  10 msec" from the start, but 10 ms only comes by
+            // choosing it after another interval.
             fOrbits->btAll->click();
             fOrbits->mSettingsTimer1->trigger();
+            if (interval == 10)
+                fOrbits->mSettingsTimer10->trigger();
             fOrbits->btStart->click();
             QTimer::singleShot(WarmUpMilliseconds, Qt::PreciseTimer, [&] {
                 first = sample();
+                frames.Begin();
                 watch.start(100);
                 QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, [&] {
                     last = sample();
+                    frames.End();
                     watch.stop();
                     fOrbits->btStart->click();  // Stop
                     if (fDraw->isVisible())
@@ -108,10 +183,14 @@ int main(int argc, char** argv)
                 qPrintable(QApplication::platformName()), std::thread::hardware_concurrency());
     std::printf("measured: %.2f s after %.1f s of warm-up, steps %u to %u\n", wall,
                 WarmUpMilliseconds / 1000.0, first.Steps, last.Steps);
+    std::printf("timer interval: %d ms, screen refresh: %.2f Hz\n", interval,
+                QGuiApplication::primaryScreen()->refreshRate());
     std::printf("grid refreshed in %d of %d samples\n", activeSamples, samples);
     std::printf("steps per second: %.1f\n", steps / wall);
     std::printf("CPU per step: %.1f us (CPU %.2f s, %.1f %% of one core)\n", 1e6 * cpu / steps, cpu,
                 100 * cpu / wall);
+    if (viewOpen)
+        frames.Print(wall);
     const long peak = StatusKilobytes("VmHWM");
     std::printf("peak RSS (VmHWM): %.1f MB (%.1f MiB), VmRSS at end %.1f MiB\n", peak * 1.024e-3,
                 peak / 1024.0, StatusKilobytes("VmRSS") / 1024.0);

@@ -8,6 +8,8 @@
 # it, and then bench_tick's figures on the same display. With more than one round, the
 # floors and both runs are measured again each round, and the median and range of each
 # run's ratio close the figures: on a shared machine one round's ratio can be off by a fifth.
+# The view run also gives the frames the view painted at "    1 msec"; one more view run
+# gives them at "  10 msec".
 #
 # Usage: bench/sustained_run.sh [build folder (build)] [seconds measured (20)] [rounds (1)]
 set -euo pipefail
@@ -98,6 +100,12 @@ if [ "$rounds" -gt 1 ]; then
     echo "over $rounds rounds, CPU per step against the floor: orbit view open $(spread 'orbit view open')," \
          "grid refreshed $(spread 'grid refreshed')"
 fi
+
+# The frame figures at the slower interval, where every step should reach the screen and
+# no frame should come without one.
+echo
+echo "orbit view open at \"  10 msec\":"
+"$program" view "$seconds" 10 | grep -E '^(steps per second|frames|frame gaps)'
 
 echo
 echo "bench_tick on this display:"

@@ -5,6 +5,8 @@
 #include "ui/plotting.h"
 #include "ui/results_grid.h"
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QtTest>
 
 // Starting and stopping runs, the tick, pause and resume, driven through the buttons,
@@ -41,6 +43,10 @@ private slots:
     void earthThroughTheRealTimer();
     void pauseShowsTheLastTick();
     void revolutionBoxSeesItsTick();
+    void readersSeeTheLastTick_data();
+    void readersSeeTheLastTick();
+    void framesOnlyWithNewSteps_data();
+    void framesOnlyWithNewSteps();
 
 private:
     void Start() { QTest::mouseClick(fOrbits->btStart, Qt::LeftButton); }
@@ -74,6 +80,29 @@ int CountPixels(const QImage& picture, QRgb colour)
     }
     return count;
 }
+
+// The frames a window paints, each with the step the run was at: a frame is the paints
+// that follow one repaint request delivered to the window.
+class TFrameSteps : public QObject {
+public:
+    explicit TFrameSteps(QWidget* window) : Window(window) { qApp->installEventFilter(this); }
+    std::vector<std::uint32_t> Steps;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && watched == Window)
+            Requested = true;
+        else if (event->type() == QEvent::Paint && std::exchange(Requested, false) &&
+                 static_cast<QWidget*>(watched)->window() == Window)
+            Steps.push_back(RunState().StepCount);
+        return false;
+    }
+
+private:
+    QWidget* Window;
+    bool Requested = false;
+};
 
 } // namespace
 
@@ -472,8 +501,12 @@ void TestRun::gridKeptWhileInactive()
     StartTickingByHand();
     fDraw->show();
     Tick();
-    // Deactivation shows the work of the last active tick before the grid stands still.
-    fOrbits->FormDeactivate(fOrbits);
+    // Deactivation, as the window hears of it, shows the work of the last active tick
+    // before the grid stands still.
+    QVERIFY(!fOrbits->isActiveWindow());
+    QEvent deactivation(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(fOrbits, &deactivation);
+    QVERIFY(!fOrbits->IsDisplayActive());
     QCOMPARE(fOrbits->laSimulation->text(), QString("Simulation - Day = 2:"));
     const QString position = fOrbits->grOrbits->Cell(2, 5);
     QCOMPARE(position, MotionCellText(RunState().OrbitInfos[1].PositionY));
@@ -651,3 +684,100 @@ void TestRun::revolutionBoxSeesItsTick()
 
 QTEST_MAIN(TestRun)
 #include "test_run.moc"
+
+void TestRun::readersSeeTheLastTick_data()
+{
+    QTest::addColumn<QString>("reader");
+    for (const char* reader : {"box", "Pause", "Pause by a screen reader", "Stop", "Copy", "Copy all"})
+        QTest::newRow(reader) << QString(reader);
+}
+
+// Ticks keep what they give the windows for the next frame; whatever reads the windows
+// before that frame reads the last tick all the same.
+void TestRun::readersSeeTheLastTick()
+{
+    QFETCH(QString, reader);
+    TickOnly({3});
+    StartTickingByHand();
+    QVERIFY(WaitForFrame());
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    QVERIFY(DisplayPending());
+    const QString status = "Simulation - Day = " + QString::number(RunState().StepCount) + ":";
+    const QString earthX = MotionCellText(RunState().OrbitInfos[1].PositionX);
+    auto shown = [] { return fOrbits->laSimulation->text() + " | " + fOrbits->grOrbits->Cell(2, 4); };
+
+    QString read;
+    if (reader == "box") {
+        Program->Recorder->OnBox = [&](const TMessageRequest&) { read = shown(); };
+        ShowMessage("Reader", "reads the windows", TMessageKind::Information);
+    } else if (reader == "Pause") {
+        QTest::mouseClick(fOrbits->btPause, Qt::LeftButton);
+        read = shown();
+    } else if (reader == "Pause by a screen reader") {
+        // The press lands a moment later, once the button has shown itself pressed; a
+        // tick comes in just before it, and the windows are read as soon as it is done.
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(fOrbits->btPause);
+        QVERIFY(face && face->actionInterface());
+        QString expected;
+        const QMetaObject::Connection tick =
+            connect(fOrbits->btPause, &QAbstractButton::released, this, [this] { Tick(); });
+        const QMetaObject::Connection look = connect(fOrbits->btPause, &QAbstractButton::clicked, this, [&] {
+            read = shown();
+            expected = "Simulation - Day = " + QString::number(RunState().StepCount) + ": | " +
+                       MotionCellText(RunState().OrbitInfos[1].PositionX);
+        });
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(fOrbits->btPause->text(), QString("Resume"));
+        disconnect(tick);
+        disconnect(look);
+        QCOMPARE(read, expected);
+        return;
+    } else if (reader == "Stop") {
+        QTest::mouseClick(fOrbits->btStart, Qt::LeftButton);
+        QCOMPARE(fOrbits->btStart->text(), QString("Start"));
+        read = shown();
+    } else {
+        QAbstractItemModel* grid = fOrbits->grOrbits->model();
+        fOrbits->grOrbits->selectionModel()->select(grid->index(4, 2), QItemSelectionModel::ClearAndSelect);
+        (reader == "Copy" ? fOrbits->mGridCopy : fOrbits->mGridCopyAll)->trigger();
+        const QString copied = QGuiApplication::clipboard()->text();
+        read = status + " | " + (reader == "Copy" ? copied : copied.section('\n', 4, 4).section('\t', 2, 2));
+        QCOMPARE(read.section(" | ", 1), earthX.trimmed());
+        return;
+    }
+    QCOMPARE(read, status + " | " + earthX);
+}
+
+void TestRun::framesOnlyWithNewSteps_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("watched");  // ms
+    QTest::newRow("  10 msec") << 10 << 300;
+    QTest::newRow(" 100 msec") << 100 << 450;
+}
+
+// At "  10 msec" and slower, each frame the orbit view paints shows a step the frame
+// before did not: the frame clock takes no frame without something new to show.
+void TestRun::framesOnlyWithNewSteps()
+{
+    QFETCH(int, interval);
+    QFETCH(int, watched);
+    TickOnly({3, 5});
+    // The check mark stands on "  10 msec" from the start; 10 ms comes by choosing it again.
+    fOrbits->mSettingsTimer1->trigger();
+    (interval == 10 ? fOrbits->mSettingsTimer10 : fOrbits->mSettingsTimer100)->trigger();
+    QCOMPARE(fOrbits->tiOrbits->interval(), interval);
+    Start();
+    // Opening and activation repaint the view by themselves; the frames after them count.
+    fDraw->show();
+    fDraw->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fDraw));
+    QTest::qWait(50);
+    const TFrameSteps frames(fDraw);
+    QTest::qWait(watched);
+    QVERIFY2(frames.Steps.size() >= 3, qPrintable(QString::number(frames.Steps.size())));
+    for (std::size_t i = 1; i < frames.Steps.size(); ++i)
+        QVERIFY2(frames.Steps[i] > frames.Steps[i - 1],
+                 qPrintable(QString("frame %1 shows step %2 again").arg(i).arg(frames.Steps[i])));
+}

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -43,6 +44,7 @@ bool DisplayPending()
 TFramePacer::TFramePacer()
 {
     RunningPacer = this;
+    Clock.start();
     FrameDue.setSingleShot(true);
     FrameDue.setTimerType(Qt::PreciseTimer);
     connect(&FrameDue, &QTimer::timeout, this, &TFramePacer::StartFrame);
@@ -113,49 +115,65 @@ void TFramePacer::WakeForFrame()
 {
     if (FrameDue.isActive())
         return;
-    const qint64 wait = FrameLeft();
-    FrameDue.start(wait > 0 ? static_cast<int>((wait + 999999) / 1000000) : 0);
-}
-
-qint64 TFramePacer::FrameLeft() const
-{
-    return SinceFrame.isValid() ? FrameNanoseconds() - SinceFrame.nsecsElapsed() : 0;
+    // A screen of another rate starts a schedule of its own at the last frame.
+    const qint64 period = FrameNanoseconds();
+    if (period != Period) {
+        Origin += LastFrame * Period;
+        LastFrame = 0;
+        Period = period;
+    }
+    // The first frame due from now on, and never a second one at the same time.
+    const qint64 now = Clock.nsecsElapsed();
+    NextFrame = std::max(LastFrame + 1, (now - Origin) / Period + 1);
+    // The event loop wakes up to a millisecond after a timer is due; the wait is rounded
+    // down, so that a frame comes within a millisecond either side of its time.
+    const qint64 wait = Origin + NextFrame * Period - now;
+    FrameDue.start(static_cast<int>(std::max<qint64>(wait, 0) / 1000000));
 }
 
 void TFramePacer::StartFrame()
 {
     FrameDue.stop();
-    SinceFrame.start();
-    ++Frame;
+    LastFrame = NextFrame;
     Flush();
-    // The windows' changes stayed marked while their repaints were held; one request
-    // each paints them all.
+    // A control the work has shown asks for its repaint through a posted event of its own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    // The windows paint now rather than when the event loop comes round to their repaint
+    // requests: one held back is sent again, and one the work just made is delivered.
+    const QScopedValueRollback<bool> painting(Painting, true);
     for (TPaced& paced : Windows) {
-        if (!paced.Held)
+        if (!paced.Window)
             continue;
-        paced.Held = false;
-        if (paced.Window)
-            QCoreApplication::postEvent(paced.Window, new QEvent(QEvent::UpdateRequest),
-                                        Qt::LowEventPriority);
+        if (std::exchange(paced.Held, false)) {
+            QEvent request(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(paced.Window, &request);
+        }
+        QCoreApplication::sendPostedEvents(paced.Window, QEvent::UpdateRequest);
     }
 }
 
 bool TFramePacer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::UpdateRequest)
+    // A window opens on the last tick's state, and what the screen uncovers, which is
+    // painted at once rather than at a frame, shows it too.
+    if (event->type() == QEvent::Show) {
+        const auto* window = qobject_cast<QWidget*>(watched);
+        if (window && window->windowHandle())
+            window->windowHandle()->installEventFilter(this);
+        Flush();
+        return false;
+    }
+    if (event->type() == QEvent::Expose) {
+        Flush();
+        return false;
+    }
+    if (event->type() != QEvent::UpdateRequest || Painting)
         return false;
     const auto paced = std::find_if(Windows.begin(), Windows.end(),
                                     [watched](const TPaced& p) { return p.Window == watched; });
     if (paced == Windows.end())
         return false;
-    if (paced->PaintedFrame == Frame) {
-        if (FrameLeft() > 0) {
-            paced->Held = true;
-            WakeForFrame();
-            return true;
-        }
-        StartFrame();
-    }
-    paced->PaintedFrame = Frame;
-    return false;
+    paced->Held = true;
+    WakeForFrame();
+    return true;
 }

@@ -33,19 +33,24 @@ private:
 
 // Asks for the work to be applied at the next frame; at once when no pacer runs.
 void ScheduleDisplay(TDisplayWork& work);
-// Applies all scheduled work now, so that whatever reads the windows next (a box, a
-// screen reader, the user after Pause) sees the last tick's state.
+// Applies all scheduled work now, so that whatever reads the windows next sees the last
+// tick's state. The pacer does it before each frame and when a paced window opens or is
+// uncovered; the handlers the user starts and the message boxes call it (ui/handlers.h,
+// ui/message_box.cpp).
 void FlushDisplay();
 bool DisplayPending();
 
-// The program's frame clock: applies the scheduled display work once a frame and holds
-// back repaints of the windows it paces until the frame is due. One at a time.
+// The program's frame clock. Frames fall due on a fixed schedule, one every refresh period
+// of the screen counted from one origin, so that a late frame doesn't move the next one;
+// a frame is only taken when there is something to show. At each frame the scheduled
+// display work is applied and the windows it paces are painted; their repaints wait for
+// the frame. One at a time.
 class TFramePacer : public QObject {
 public:
     TFramePacer();
     ~TFramePacer() override;
 
-    // Repaints the window at most once a frame; the display work is applied first.
+    // Repaints the window only at frames, the display work applied first.
     void Pace(QWidget* window);
 
     void Schedule(TDisplayWork& work);
@@ -59,19 +64,22 @@ protected:
 private:
     struct TPaced {
         QPointer<QWidget> Window;
-        quint64 PaintedFrame = 0;
         bool Held = false;  // a repaint waits for the next frame
     };
 
     qint64 FrameNanoseconds() const;
-    qint64 FrameLeft() const;  // until the next frame is due; 0 or less when it is
-    void StartFrame();
     void WakeForFrame();
+    void StartFrame();
 
     std::vector<TDisplayWork*> Work;  // in the order scheduled; withdrawn entries are null
     std::vector<TPaced> Windows;
-    QElapsedTimer SinceFrame;
-    quint64 Frame = 1;
+    QElapsedTimer Clock;
+    // Frame k is due at Origin + k * Period on the clock.
+    qint64 Origin = 0;
+    qint64 Period = 0;
+    qint64 LastFrame = 0;  // the last frame taken
+    qint64 NextFrame = 0;  // the frame FrameDue waits for
     QTimer FrameDue;
     bool Flushing = false;
+    bool Painting = false;  // the windows' repaints go through
 };

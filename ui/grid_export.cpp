@@ -2,7 +2,6 @@
 // clipboard, as a spreadsheet pastes them, and the shown bodies as a CSV file.
 
 #include "simulation/rules.h"
-#include "ui/frame_pacer.h"
 #include "ui/main_window.h"
 #include "ui/menu_items.h"
 #include "ui/results_grid.h"
@@ -42,22 +41,21 @@ void TfOrbits::CreateGridActions()
 
 void TfOrbits::mGridCopyClick(QObject*)
 {
-    // The texts of the last tick shown, not those of the frame before.
-    FlushDisplay();
+    // The texts of the last tick shown, not those of the frame before: the handler runs on
+    // the shown state.
     if (grOrbits->selectionModel()->hasSelection())
         QGuiApplication::clipboard()->setText(grOrbits->SelectedText());
 }
 
 void TfOrbits::mGridCopyAllClick(QObject*)
 {
-    FlushDisplay();
     QGuiApplication::clipboard()->setText(grOrbits->AllText());
 }
 
 void TfOrbits::mGridSaveCsvClick(QObject*)
 {
-    // The numbers shown when the user asked; the grid stands still behind the dialog anyway.
-    FlushDisplay();
+    // The numbers the grid shows: a tick keeps them at once, the grid's texts follow with
+    // the frame.
     const QByteArray csv = QByteArray::fromStdString(
         ResultsCsv(ShownOrbitInfos, ShownStepCount, TimeStepOfUnit(ShownTimeUnit)));
     SaveAs({this, QStringLiteral("Save as CSV"), QStringLiteral("results.csv"),

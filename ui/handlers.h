@@ -3,6 +3,7 @@
 // Connects a control's event to its window's handler. An exception that escapes the
 // handler is shown in the default error box instead of ending the program.
 
+#include "ui/frame_pacer.h"
 #include "ui/message_box.h"
 
 #include <QAbstractButton>
@@ -22,11 +23,25 @@ void RunHandler(Handler&& handler) noexcept
     }
 }
 
+// A handler the user starts (a click, a menu item, a key, a screen reader's press, the
+// window's activation) reads the windows as they show the last tick, and what it changes
+// is on show when it returns: the display work waiting for the next frame is applied
+// before it runs and after. The timer's tick keeps its work for the frame.
+template <class Handler>
+void RunUserHandler(Handler&& handler) noexcept
+{
+    RunHandler([&] {
+        FlushDisplay();
+        handler();
+        FlushDisplay();
+    });
+}
+
 template <class Form>
 void ConnectClick(QAbstractButton* button, Form* form, void (Form::*handler)(QObject*))
 {
     QObject::connect(button, &QAbstractButton::clicked, form, [button, form, handler] {
-        RunHandler([&] { (form->*handler)(button); });
+        RunUserHandler([&] { (form->*handler)(button); });
     });
 }
 

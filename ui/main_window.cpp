@@ -198,17 +198,16 @@ void TfOrbits::FormCreate(QObject*)
     DisplayActive = false;
 }
 
-// Work already waiting goes out as it is: the grid shows what the last active tick gave,
-// and the first tick after activation brings it up to date.
+// Work already waiting goes out as it is (the handlers run on the shown state): the grid
+// shows what the last active tick gave, and the first tick after activation brings it up
+// to date.
 void TfOrbits::FormActivate(QObject*)
 {
-    FlushDisplay();
     DisplayActive = true;
 }
 
 void TfOrbits::FormDeactivate(QObject*)
 {
-    FlushDisplay();
     DisplayActive = false;
 }
 
@@ -216,9 +215,9 @@ void TfOrbits::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
-            RunHandler([this] { FormActivate(this); });
+            RunUserHandler([this] { FormActivate(this); });
         else
-            RunHandler([this] { FormDeactivate(this); });
+            RunUserHandler([this] { FormDeactivate(this); });
     }
     QMainWindow::changeEvent(event);
 }

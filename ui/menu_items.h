@@ -17,6 +17,6 @@ void ConnectClick(QAction* item, Form* form, void (Form::*handler)(QObject*))
     QObject::connect(item, &QAction::triggered, form, [item, form, handler] {
         if (item->isCheckable())
             item->setChecked(!item->isChecked());
-        RunHandler([&] { (form->*handler)(item); });
+        RunUserHandler([&] { (form->*handler)(item); });
     });
 }

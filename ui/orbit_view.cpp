@@ -382,8 +382,8 @@ void TfDraw::ApplyDisplay()
 
 void TfDraw::showEvent(QShowEvent* event)
 {
-    // The view opens on the last frame drawn, step box included.
-    FlushDisplay();
+    // The view opens on the last frame drawn, step box included; the pacer has applied the
+    // rest of the work waiting.
     ApplyStep();
     QDialog::showEvent(event);
 }

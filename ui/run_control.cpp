@@ -68,16 +68,12 @@ void TfOrbits::StartRun()
     DrawOrbits(run.OrbitInfos, run.StepCount, run.TimeStep, run.TimeUnit, run.ScaleX,
                run.ScaleY, run.SunSize, run.PlanetNumbers);
     btStart->setText(QStringLiteral("Stop"));
-    // The first frame is on show when Start returns.
-    FlushDisplay();
     tiOrbits->start();
 }
 
 void TfOrbits::StopRun()
 {
     tiOrbits->stop();
-    // The last frame stays on show, the last tick's work included.
-    FlushDisplay();
     CurrentRun.Stop();
     DisplayActive = false;
     for (unsigned n = 1; n <= PlanetTotal; ++n)
@@ -113,8 +109,6 @@ void TfOrbits::btPauseClick(QObject*)
         return;
     if (btPause->text() == QLatin1String("Pause")) {
         tiOrbits->stop();
-        // Whatever reads the windows while paused reads the last tick.
-        FlushDisplay();
         btPause->setText(QStringLiteral("Resume"));
     } else {
         tiOrbits->start();

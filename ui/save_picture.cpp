@@ -1,6 +1,5 @@
 // Saving the orbit picture as a PNG file.
 
-#include "ui/frame_pacer.h"
 #include "ui/menu_items.h"
 #include "ui/orbit_view.h"
 #include "ui/save_file.h"
@@ -52,7 +51,6 @@ void TfDraw::mSavePictureClick(QObject*)
 {
     // The picture the user asked for, with the last tick's markers: the run goes on drawing
     // while the dialog is open.
-    FlushDisplay();
     const QImage picture = ShownPicture();
     SaveAs({this, QStringLiteral("Save picture"), QStringLiteral("orbits.png"),
             QStringLiteral("PNG images (*.png)"), QStandardPaths::PicturesLocation},

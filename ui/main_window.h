@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <array>
@@ -120,6 +121,9 @@ private:
     void CreateControls();
     void CreateMenu();
     void CreateGridActions();
+    // Where the screen can't hold the window: it takes this size, and its controls a
+    // layout that keeps every one of them in view.
+    void CutToScreen(QSize size);
     TStartRequest ReadStartRequest() const;
     void StartRun();
     void StopRun();
@@ -134,6 +138,9 @@ private:
     // empty before the first run. The CSV is made from these, not from the run, which is
     // ahead of the grid while the window is inactive.
     std::vector<TOrbitInfo> ShownOrbitInfos;  // tests set up states a real run reaches only after years
+
+    // The results grid's own scroll area, once the window is cut to its screen.
+    QScrollArea* GridScroller = nullptr;
 
     TRun CurrentRun;
     // Whether the tick refreshes the grid and the status line: while the window is active.

@@ -8,8 +8,11 @@ set -euo pipefail
 
 program_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
                   fonts-dejavu-core)
-# locales: the sources from which the build compiles the test locales (de_DE, fr_FR, en_US).
-test_packages=(xvfb xauth xdotool dpkg-dev desktop-file-utils lintian appstream man-db locales)
+# locales: the sources from which the build compiles the test locales (de_DE, fr_FR, en_US);
+# openbox and x11-utils: the end-to-end tests under a window manager, which read the windows'
+# frames (xwininfo, xprop).
+test_packages=(xvfb xauth xdotool dpkg-dev desktop-file-utils lintian appstream man-db locales
+               openbox x11-utils)
 
 packages=("${program_packages[@]}")
 testing=ON

@@ -60,18 +60,23 @@ TfOrbits::~TfOrbits() = default;
 // scrolls, laid out for that area.
 void TfOrbits::CutToScreen(QSize size)
 {
-    constexpr QSize Smallest(760, 367);
+    QWidget* const columns[6][2] = {{cbMercury, cbJupiter}, {cbVenus, cbSaturn}, {cbEarth, cbUranus},
+                                    {cbMars, cbNeptune},    {nullptr, cbPluto},  {btAll, btNone}};
+    // Five planet columns and the column of All and None, 200 pixels apart where they fit,
+    // and at least as far as the widest box and a gap; the grid needs three rows.
+    int widest = 0;
+    for (QWidget* const* column : columns)
+        for (int row = 0; row < 2; ++row)
+            if (qobject_cast<QCheckBox*>(column[row]))
+                widest = std::max(widest, column[row]->width());
+    const QSize smallest(250 + 5 * (widest + 6), 367);
     auto* scroller = qobject_cast<QScrollArea*>(centralWidget());
     QWidget* client = scroller ? scroller->widget() : centralWidget();
     const QSize area(size.width(), size.height() - mMenu->sizeHint().height());
-    const QSize laid = area.expandedTo(Smallest);
+    const QSize laid = area.expandedTo(smallest);
     const int across = std::min(0, laid.width() - ClientWidth);
     const int down = std::min(0, laid.height() - ClientHeight);
-
-    // Five planet columns and the column of All and None, 200 pixels apart where they fit.
     const int column = std::min(200, (laid.width() - 250) / 5);
-    QWidget* const columns[6][2] = {{cbMercury, cbJupiter}, {cbVenus, cbSaturn}, {cbEarth, cbUranus},
-                                    {cbMars, cbNeptune},    {nullptr, cbPluto},  {btAll, btNone}};
     for (int i = 0; i < 6; ++i)
         for (QWidget* control : columns[i])
             if (control)

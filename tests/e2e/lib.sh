@@ -214,8 +214,7 @@ main_window_shown() {
 # narrower than 1250, the planet columns close up from 200 pixels apart, All and None
 # stand in the column after them, and Start, Pause and Show orbits keep their distances
 # from the right edge. (Cut lower than 491, or too narrow for planet columns as far apart
-# as the widest box, it lays out otherwise;
-# no test screen is that small.)
+# as the widest box, it lays out otherwise; no test screen is that small.)
 main_layout() {
     COLUMN=200 ACROSS=0
     if [ "$1" -lt 1250 ]; then

@@ -184,6 +184,16 @@ frame_extents() {
     IFS=, read -r FL FR FT FB <<<"${extents:-0,0,0,0}"
 }
 
+# frame_on_screen WINDOW: true when the window's frame lies on the screen; sets FX FY FW FH
+# to the frame's place and size, and WX WY WW WH to the client area's.
+frame_on_screen() {
+    geometry "$1" || return 1
+    frame_extents "$1"
+    FX=$((WX - FL)) FY=$((WY - FT)) FW=$((FL + WW + FR)) FH=$((FT + WH + FB))
+    [ "$FX" -ge 0 ] && [ "$FY" -ge 0 ] && [ $((FX + FW)) -le "${SCREEN_SIZE%x*}" ] &&
+        [ $((FY + FH)) -le "${SCREEN_SIZE#*x}" ]
+}
+
 # Finds the main window (its height is the client area's plus the platform's menu bar)
 # and sets MAIN, MAIN_X, MAIN_Y (the client area's corner below the menu bar) and MENU_H,
 # and the places of its controls (main_layout).

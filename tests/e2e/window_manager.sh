@@ -15,17 +15,6 @@ SCREEN_SIZE=$3
 SCALE=$4
 ARTIFACTS=$(realpath -m "${5:-$(dirname "$PROBE")/e2e-artifacts}")/openbox-$SCREEN_SIZE-scale-$SCALE
 source "$(dirname "$0")/lib.sh"
-SCREEN_W=${SCREEN_SIZE%x*}
-SCREEN_H=${SCREEN_SIZE#*x}
-
-# frame_on_screen WINDOW: true when the window's frame lies on the screen; sets FX FY FW FH
-# to the frame's place and size, and WX WY WW WH to the client area's.
-frame_on_screen() {
-    geometry "$1" || return 1
-    frame_extents "$1"
-    FX=$((WX - FL)) FY=$((WY - FT)) FW=$((FL + WW + FR)) FH=$((FT + WH + FB))
-    [ "$FX" -ge 0 ] && [ "$FY" -ge 0 ] && [ $((FX + FW)) -le "$SCREEN_W" ] && [ $((FY + FH)) -le "$SCREEN_H" ]
-}
 
 # expect_frame WHAT WINDOW [X Y]: the window's frame comes to lie on the screen (the
 # program places it again once it is framed), at X,Y when given.

@@ -63,13 +63,15 @@ void TfOrbits::CutToScreen(QSize size)
     QWidget* const columns[6][2] = {{cbMercury, cbJupiter}, {cbVenus, cbSaturn}, {cbEarth, cbUranus},
                                     {cbMars, cbNeptune},    {nullptr, cbPluto},  {btAll, btNone}};
     // Five planet columns and the column of All and None, 200 pixels apart where they fit,
-    // and at least as far as the widest box and a gap; the grid needs three rows.
+    // and at least as far as the widest box and a gap; the grid, its top at 205, keeps room
+    // for its title row and two more (80 pixels), with the room below it as laid out
+    // (from its bottom at 409 down).
     int widest = 0;
     for (QWidget* const* column : columns)
         for (int row = 0; row < 2; ++row)
             if (qobject_cast<QCheckBox*>(column[row]))
                 widest = std::max(widest, column[row]->width());
-    const QSize smallest(250 + 5 * (widest + 6), 367);
+    const QSize smallest(250 + 5 * (widest + 6), 205 + 80 + ClientHeight - 409);
     auto* scroller = qobject_cast<QScrollArea*>(centralWidget());
     QWidget* client = scroller ? scroller->widget() : centralWidget();
     const QSize area(size.width(), size.height() - mMenu->sizeHint().height());

@@ -13,12 +13,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 
 #include <array>
 #include <cstdint>
 #include <vector>
+
+class QScrollArea;
 
 class TfOrbits : public QMainWindow {
     Q_OBJECT

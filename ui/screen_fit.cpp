@@ -121,8 +121,8 @@ void TScreenFit::Fit(const QMargins& frame)
     // Until a window is framed, Qt takes its position for the client area's as well as the
     // frame's: the client area will stand inside the frame.
     QRect client = Window->geometry();
-    if (Window->frameGeometry() == client)
-        client.moveTopLeft(Window->pos() + QPoint(frame.left(), frame.top()));
+    if (FrameMargins().isNull())
+        client.translate(frame.left(), frame.top());
     QScreen* screen = QGuiApplication::screenAt(client.center());
     if (!screen)
         screen = Window->screen();

@@ -85,7 +85,7 @@ start_display() {
 # Starts openbox with its default settings on the display and waits until it manages the
 # screen (it names itself on the root window then).
 start_window_manager() {
-    HOME="$ARTIFACTS" openbox --sm-disable >"$ARTIFACTS/openbox.log" 2>&1 &
+    HOME="$ARTIFACTS" openbox --sm-disable </dev/null >"$ARTIFACTS/openbox.log" 2>&1 &
     WM_PID=$!
     until_true "$DEADLINE" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
         fail "openbox did not take the screen within ${DEADLINE}s (see $ARTIFACTS/openbox.log)"

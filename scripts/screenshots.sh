@@ -6,6 +6,10 @@
 #   docs/main-window-de.png      the main window of the same run in German regional settings
 #   docs/orbit-view-1366x768.png the orbit view of the same run on a 1366 x 768 screen, cut
 #                                to it, its picture scrolling
+#   docs/openbox-1024x768.png    the whole 1024 x 768 screen under openbox: the main window
+#                                of the same run, cut to the screen, its grid scrolling alone
+#   docs/openbox-1366x768.png    the whole 1366 x 768 screen under openbox with the orbit
+#                                view of the same run open, cut to the screen, frame and all
 # Needs a built build/ (scripts/setup.sh makes one; it also compiles the German locale into
 # build/locales, so that none needs to be installed).
 set -euo pipefail
@@ -18,11 +22,16 @@ mkdir -p docs
 source tests/e2e/lib.sh
 
 # Mercury to Mars (ticked at start) and Jupiter, one step a millisecond, no revolution
-# messages.
+# messages; under openbox with WM=openbox, once the main window is placed for its frame.
 start_jupiter_run() {
     start_display
+    [ -z "${WM:-}" ] || start_window_manager
     start_program "$PROGRAM"
     wait_main_window
+    if [ -n "${WM:-}" ]; then
+        until_true "$DEADLINE" frame_on_screen "$MAIN" || fail "expected the main window's frame on the screen"
+        wait_main_window
+    fi
     click_planet Jupiter
     choose_menu 1 1 3                      # Settings > Timer interval > 1 msec
     choose_menu 1 6                        # Turn revolution messages off
@@ -93,21 +102,41 @@ step_count() {
 
 # On a screen smaller than the orbit view the window is cut to it, and its picture
 # scrolls with the Sun in the middle at first: the run is let go past Jupiter's period
-# (4332.6 days), then paused.
-(
-    SCREEN_SIZE=1366x768
+# (4332.6 days), then paused. VIEW_W x VIEW_H is the view's client area.
+view_past_jupiter_period() {
     start_jupiter_run
     click_show_orbits
-    wait_window VIEW "the orbit view, cut to the screen" "$MAIN_TITLE" 1366 768
+    wait_window VIEW "the orbit view, cut to the screen" "$MAIN_TITLE" "$VIEW_W" "$VIEW_H"
     until_true 60 eval '[ "$(step_count)" -gt 4400 ] 2>/dev/null' ||
         fail "expected the run past step 4400"
     geometry "$VIEW"
-    click_at "$WX" "$WY" $(((1366 - 114) + 47)) $(((768 - 49) + 15))
-    wait_gone "the orbit view" "$MAIN_TITLE" 1366 768
+    click_at "$WX" "$WY" $((VIEW_W - 114 + 47)) $((VIEW_H - 49 + 15))
+    wait_gone "the orbit view" "$MAIN_TITLE" "$VIEW_W" "$VIEW_H"
     click_pause
     click_show_orbits
-    wait_window VIEW "the orbit view, cut to the screen" "$MAIN_TITLE" 1366 768
+    wait_window VIEW "the orbit view, cut to the screen" "$MAIN_TITLE" "$VIEW_W" "$VIEW_H"
     xdotool mousemove 700 400
     sleep 0.5
+}
+(
+    SCREEN_SIZE=1366x768 VIEW_W=1366 VIEW_H=768
+    view_past_jupiter_period
     grab_window "$VIEW" docs/orbit-view-1366x768.png
+)
+
+# Under openbox the windows are cut to the screen frame and all; the main window's run
+# controls stay in view, and its grid scrolls alone.
+(
+    SCREEN_SIZE=1024x768 WM=openbox
+    start_jupiter_run
+    sleep 3
+    click_pause
+    "$PROBE" grab docs/openbox-1024x768.png 2>/dev/null || fail "cannot grab the screen"
+    echo "wrote docs/openbox-1024x768.png (1024x768)"
+)
+(
+    SCREEN_SIZE=1366x768 WM=openbox VIEW_W=1364 VIEW_H=743
+    view_past_jupiter_period
+    "$PROBE" grab docs/openbox-1366x768.png 2>/dev/null || fail "cannot grab the screen"
+    echo "wrote docs/openbox-1366x768.png (1366x768)"
 )

@@ -16,8 +16,10 @@ program_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libxc
 # build-essential and debhelper: dpkg-buildpackage, for the package test and the package;
 # the package declares that it builds without root, so fakeroot is not needed.
 # python3: runs the README's plotting script on a CSV the grid saves.
+# openbox and x11-utils: the end-to-end tests under a window manager, which read the windows'
+# frames (xwininfo, xprop).
 test_packages=(xvfb xauth xdotool build-essential debhelper dpkg-dev desktop-file-utils lintian
-               appstream man-db locales python3)
+               appstream man-db locales python3 openbox x11-utils)
 
 packages=("${program_packages[@]}")
 testing=ON

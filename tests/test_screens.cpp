@@ -3,7 +3,9 @@
 #include "ui/help_window.h"
 #include "ui/screen_fit.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QWindow>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,12 +24,17 @@ private slots:
 
     void placeOnScreen_data();
     void placeOnScreen();
+    void usableArea_data();
+    void usableArea();
     void designedPlaceWhereItFits_data();
     void designedPlaceWhereItFits();
     void buttonsOnTheScreen_data();
     void buttonsOnTheScreen();
     void wholePictureCanBeSeen();
     void mainWindowControlsCanBeSeen();
+    void runControlsWithoutScrolling_data();
+    void runControlsWithoutScrolling();
+    void orbitViewBelongsToMainWindow();
     void helpTextInASmallerWindow();
 
 private:
@@ -43,30 +50,44 @@ QRect Available()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
-// The window's place (its frame's) and its client area's size, as they were laid out.
-QRect Designed(const QString& window)
+// The frame the platform draws round a shown window (the offscreen platform draws one of
+// 2 pixels, a bare X server none).
+QMargins Frame(const QWidget* shown)
+{
+    return shown->windowHandle() ? shown->windowHandle()->frameMargins() : QMargins();
+}
+
+// The window's place (its frame's) and its client area's size, as they were laid out. The
+// orbit view's frame is laid out to stand 8 pixels off the screen's left edge, where the
+// frame of the system it was laid out for is invisible; a frame that is drawn stands at
+// the edge.
+QRect Designed(const QString& window, const QWidget* shown)
 {
     if (window == "main window")
         return QRect(45, 101, 1250, 491 + fOrbits->menuBar()->sizeHint().height());
     if (window == "orbit view")
-        return QRect(-8, 0, 1546, 801);
+        return QRect(Frame(shown).isNull() ? -8 : 0, 0, 1546, 801);
     return QRect(266, 152, 1033, 532);
 }
 
-// Whether the laid-out client area lies on the screen; the orbit view's frame is laid out
-// to stand 8 pixels off its left edge.
-bool DesignFits(const QString& window)
+// Whether the laid-out window lies on the screen, its frame included.
+bool DesignFits(const QString& window, const QWidget* shown)
 {
-    return Available().adjusted(-8, 0, 0, 0).contains(Designed(window));
+    const QRect designed = Designed(window, shown);
+    const QMargins frame = Frame(shown);
+    return Available().adjusted(frame.isNull() ? -8 : 0, 0, 0, 0)
+        .contains(QRect(designed.topLeft(), designed.size().grownBy(frame)));
 }
 
 // The part of a control that shows on the screen: its rectangle in global coordinates,
-// cut by every widget it lies in.
+// cut by every widget it lies in, up to its window.
 QRect Shown(const QWidget* control)
 {
     QRect shown(control->mapToGlobal(QPoint(0, 0)), control->size());
-    for (const QWidget* up = control->parentWidget(); up; up = up->parentWidget())
+    for (const QWidget* up = control; !up->isWindow(); ) {
+        up = up->parentWidget();
         shown &= QRect(up->mapToGlobal(QPoint(0, 0)), up->size());
+    }
     return shown & QGuiApplication::primaryScreen()->geometry();
 }
 
@@ -96,7 +117,8 @@ void TestScreens::init()
     QVERIFY(help.open(QIODevice::WriteOnly));
     for (int line = 1; line <= 200; ++line)
         help.write(QByteArray("Line ") + QByteArray::number(line) + " of the help text, which "
-                   "runs on for long enough to need more than one row where the box is narrow.\n");
+                   "runs on for long enough to need more than one row where the box is narrower "
+                   "than laid out, by however little.\n");
     help.close();
     Program = std::make_unique<TProgramFixture>();
 }
@@ -140,8 +162,8 @@ void TestScreens::placeOnScreen_data()
         << QRect(45, 101, 1250, 516) << none << laptop << QRect(45, 101, 1250, 516) << false;
     QTest::newRow("orbit view at -8 on 1920x1200: kept")
         << QRect(-8, 0, 1546, 801) << none << wide << QRect(-8, 0, 1546, 801) << false;
-    QTest::newRow("orbit view at -8, inside its frame: kept")
-        << QRect(-6, 2, 1546, 801) << border << wide << QRect(-6, 2, 1546, 801) << false;
+    QTest::newRow("orbit view at -8, framed: moved in, its frame at the edge")
+        << QRect(-6, 2, 1546, 801) << border << wide << QRect(2, 2, 1546, 801) << false;
     QTest::newRow("further off the left edge than a frame: moved in, frame and all")
         << QRect(-9, 10, 300, 200) << border << wide << QRect(2, 10, 300, 200) << false;
     QTest::newRow("main window on 1280x800: moved left just enough")
@@ -165,6 +187,21 @@ void TestScreens::placeOnScreen_data()
     QTest::newRow("wider than the screen only: cut across, kept down")
         << QRect(45, 101, 1250, 516) << none << QRect(0, 0, 800, 1200)
         << QRect(0, 101, 800, 516) << true;
+
+    // The frames openbox draws: 1 pixel at the sides, a 20-pixel title bar, 5 below; at
+    // QT_SCALE_FACTOR=2 as Qt rounds them.
+    const QMargins openbox(1, 20, 1, 5), openboxScaled(1, 10, 1, 3);
+    const QRect projector(0, 0, 1024, 768), halved(0, 0, 960, 600);
+    QTest::newRow("openbox, 1366x768: main window kept, frame at 45,101")
+        << QRect(46, 121, 1250, 510) << openbox << laptop << QRect(46, 121, 1250, 510) << false;
+    QTest::newRow("openbox, 1366x768: orbit view cut, title bar on the screen")
+        << QRect(-7, 20, 1546, 801) << openbox << laptop << QRect(1, 20, 1364, 743) << true;
+    QTest::newRow("openbox, 1920x1200: orbit view's frame moved in from -8")
+        << QRect(-7, 20, 1546, 801) << openbox << wide << QRect(1, 20, 1546, 801) << false;
+    QTest::newRow("openbox, 1024x768: main window's border not off the left edge")
+        << QRect(0, 121, 1024, 510) << openbox << projector << QRect(1, 121, 1022, 510) << true;
+    QTest::newRow("openbox, 1920x1200 at 200 %: main window's frame above the bottom")
+        << QRect(1, 90, 958, 510) << openboxScaled << halved << QRect(1, 87, 958, 510) << false;
 }
 
 void TestScreens::placeOnScreen()
@@ -179,6 +216,25 @@ void TestScreens::placeOnScreen()
     QCOMPARE(place.Cut, cut);
 }
 
+void TestScreens::usableArea_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<bool>("panelsIncluded");
+    QTest::addColumn<QRect>("usable");
+    QTest::newRow("X11, panels left out already") << QRect(0, 27, 1366, 741) << false
+                                                  << QRect(0, 27, 1366, 741);
+    QTest::newRow("Wayland, the whole screen: room kept on each side")
+        << QRect(0, 0, 1366, 768) << true << QRect(48, 48, 1270, 672);
+}
+
+void TestScreens::usableArea()
+{
+    QFETCH(QRect, available);
+    QFETCH(bool, panelsIncluded);
+    QFETCH(QRect, usable);
+    QCOMPARE(UsableArea(available, panelsIncluded), usable);
+}
+
 void TestScreens::designedPlaceWhereItFits_data()
 {
     QTest::addColumn<QString>("window");
@@ -190,12 +246,12 @@ void TestScreens::designedPlaceWhereItFits_data()
 void TestScreens::designedPlaceWhereItFits()
 {
     QFETCH(QString, window);
-    const QRect designed = Designed(window);
     QWidget* shown = Open(window);
     QVERIFY(shown);
+    const QRect designed = Designed(window, shown);
     qInfo("%s on %dx%d: at %d,%d, %dx%d", qPrintable(window), Available().width(),
           Available().height(), shown->x(), shown->y(), shown->width(), shown->height());
-    if (DesignFits(window)) {
+    if (DesignFits(window, shown)) {
         QCOMPARE(shown->pos(), designed.topLeft());
         QCOMPARE(shown->size(), designed.size());
         QVERIFY(!Scroller(shown));
@@ -234,9 +290,6 @@ void TestScreens::buttonsOnTheScreen()
         button = fOrbits->btStart;
     else if (window == "orbit view")
         button = fDraw->btClose;
-    // The controls of a main window cut to its screen scroll; Start comes into view.
-    if (QScrollArea* area = window == "main window" ? Scroller(shown) : nullptr)
-        area->ensureWidgetVisible(button);
     QVERIFY(WhollyOnScreen(button));
     // Nothing lies over it: a click there reaches it.
     const QPoint middle = button->mapTo(shown, button->rect().center());
@@ -256,7 +309,7 @@ void TestScreens::wholePictureCanBeSeen()
     QWidget* shown = Open("orbit view");
     QVERIFY(shown);
     QScrollArea* area = Scroller(shown);
-    if (DesignFits("orbit view")) {
+    if (DesignFits("orbit view", shown)) {
         QVERIFY(!area);
         return;
     }
@@ -296,22 +349,124 @@ void TestScreens::wholePictureCanBeSeen()
     QCOMPARE(saved.pixel(20, 20), fDraw->edStep->palette().color(QPalette::Base).rgb());
 }
 
+// However the main window is cut, its menu bar and every one of its controls can be seen,
+// the grid by scrolling it.
 void TestScreens::mainWindowControlsCanBeSeen()
 {
     QWidget* shown = Open("main window");
     QVERIFY(shown);
-    QScrollArea* area = Scroller(shown);
-    if (!area) {
+    QVERIFY(WhollyOnScreen(fOrbits->menuBar()));
+    QVERIFY(!Scroller(shown));
+    auto* gridArea = qobject_cast<QScrollArea*>(fOrbits->grOrbits->parentWidget()->parentWidget());
+    if (shown->width() == 1250) {
+        QVERIFY(!gridArea);
         QVERIFY(WhollyOnScreen(fOrbits->grOrbits));
         return;
     }
-    QVERIFY(WhollyOnScreen(fOrbits->menuBar()));
-    QCOMPARE(area->widget()->size(), QSize(1250, 491));
-    for (QWidget* control : {static_cast<QWidget*>(fOrbits->btOrbits), static_cast<QWidget*>(fOrbits->cbMercury),
-                             static_cast<QWidget*>(fOrbits->btNone)}) {
-        area->ensureWidgetVisible(control);
-        QVERIFY(WhollyOnScreen(control));
+    QVERIFY(gridArea);
+    QCOMPARE(fOrbits->grOrbits->size(), QSize(1214, 204));
+    QVERIFY(WhollyOnScreen(gridArea));
+    QVERIFY(WhollyOnScreen(fOrbits->laSimulation));
+    // Scrolled to its end, the grid shows its last column and row whole.
+    gridArea->ensureVisible(1213, 203, 1, 1);
+    const QRect last(fOrbits->grOrbits->mapTo(gridArea->viewport(), QPoint(1213 - 100, 203 - 20)),
+                     QSize(101, 21));
+    QVERIFY(gridArea->viewport()->rect().contains(last));
+}
+
+namespace {
+
+struct TRunControl {
+    const char* Name;
+    QPoint Designed;
+};
+
+// The main window's planet boxes and buttons, as laid out.
+constexpr TRunControl RunControls[] = {
+    {"cbMercury", {20, 64}},  {"cbVenus", {220, 64}},   {"cbEarth", {420, 64}},
+    {"cbMars", {620, 64}},    {"btAll", {1020, 64}},    {"cbJupiter", {20, 112}},
+    {"cbSaturn", {220, 112}}, {"cbUranus", {420, 112}}, {"cbNeptune", {620, 112}},
+    {"cbPluto", {820, 112}},  {"btNone", {1020, 112}},  {"btStart", {904, 440}},
+    {"btPause", {1016, 440}}, {"btOrbits", {1140, 440}}};
+
+QWidget* RunControl(int index)
+{
+    QWidget* const controls[] = {
+        fOrbits->cbMercury, fOrbits->cbVenus,  fOrbits->cbEarth,   fOrbits->cbMars,
+        fOrbits->btAll,     fOrbits->cbJupiter, fOrbits->cbSaturn, fOrbits->cbUranus,
+        fOrbits->cbNeptune, fOrbits->cbPluto,  fOrbits->btNone,    fOrbits->btStart,
+        fOrbits->btPause,   fOrbits->btOrbits};
+    return controls[index];
+}
+
+} // namespace
+
+void TestScreens::runControlsWithoutScrolling_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < static_cast<int>(std::size(RunControls)); ++i)
+        QTest::newRow(RunControls[i].Name) << i;
+}
+
+// The planet boxes and the run's buttons lie wholly on the screen, clear of one another,
+// with nothing over them and nothing to scroll; where the window fits they stand as laid
+// out.
+void TestScreens::runControlsWithoutScrolling()
+{
+    QFETCH(int, index);
+    QWidget* shown = Open("main window");
+    QVERIFY(shown);
+    QWidget* control = RunControl(index);
+    if (DesignFits("main window", shown))
+        QCOMPARE(control->pos(), RunControls[index].Designed);
+    QVERIFY2(WhollyOnScreen(control), qPrintable(QString("at %1,%2 of the window %3x%4")
+                                                     .arg(control->x()).arg(control->y())
+                                                     .arg(shown->width()).arg(shown->height())));
+    for (int other = 0; other < static_cast<int>(std::size(RunControls)); ++other)
+        QVERIFY2(other == index || !RunControl(other)->geometry().intersects(control->geometry()),
+                 RunControls[other].Name);
+    const QPoint middle = control->mapTo(shown, control->rect().center());
+    QCOMPARE(shown->childAt(middle), control);
+    // A click there reaches it: a box changes its tick, a button answers. Pause answers
+    // during a run, Show orbits with the view, which is closed from its modal loop.
+    auto* box = qobject_cast<QCheckBox*>(control);
+    const bool ticked = box && box->isChecked();
+    if (control == fOrbits->btPause)
+        fOrbits->btStart->click();
+    bool viewShown = false;
+    if (control == fOrbits->btOrbits) {
+        QTimer::singleShot(0, fDraw, [&viewShown] {
+            viewShown = fDraw->isVisible();
+            fDraw->close();
+        });
     }
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->mapFrom(shown, middle));
+    if (box)
+        QCOMPARE(box->isChecked(), !ticked);
+    else if (control == fOrbits->btAll || control == fOrbits->btNone)
+        QCOMPARE(fOrbits->cbPluto->isChecked(), control == fOrbits->btAll);
+    else if (control == fOrbits->btStart)
+        QCOMPARE(fOrbits->btStart->text(), QString("Stop"));
+    else if (control == fOrbits->btPause)
+        QCOMPARE(fOrbits->btPause->text(), QString("Resume"));
+    else
+        QVERIFY(viewShown);
+}
+
+void TestScreens::orbitViewBelongsToMainWindow()
+{
+    QVERIFY(Open("main window"));
+    QWidget* view = Open("orbit view");
+    QVERIFY(view);
+    QCOMPARE(view->parentWidget(), static_cast<QWidget*>(fOrbits));
+    QVERIFY(view->windowHandle());
+    QCOMPARE(view->windowHandle()->transientParent(), fOrbits->windowHandle());
+    QVERIFY(view->isModal());
+    // The help window may fall behind the main window: it belongs to no window.
+    QWidget* help = Open("help window");
+    QVERIFY(help);
+    QVERIFY(!help->parentWidget());
+    QVERIFY(!help->windowHandle()->transientParent());
 }
 
 // Where the help window is cut to its screen, the text box gives up the room, and its
@@ -321,7 +476,7 @@ void TestScreens::helpTextInASmallerWindow()
     QWidget* shown = Open("help window");
     QVERIFY(shown);
     QVERIFY(WhollyOnScreen(fHelp->memoHelp));
-    if (DesignFits("help window") || fHelp->width() == 1033) {
+    if (DesignFits("help window", shown) || fHelp->width() == 1033) {
         QCOMPARE(fHelp->memoHelp->geometry(), QRect(14, 10, 1004, 454));
         return;
     }

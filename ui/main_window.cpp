@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -46,19 +47,63 @@ TfOrbits::TfOrbits(QWidget* parent) : QMainWindow(parent)
     CreateControls();
     resize(ClientWidth, ClientHeight + mMenu->sizeHint().height());
     move(45, 101);
-    new TScreenFit(this, [this](QSize size) {
-        // Where the screen can't hold the window, the controls scroll below the menu bar.
-        if (!qobject_cast<QScrollArea*>(centralWidget())) {
-            QWidget* client = takeCentralWidget();
-            client->resize(ClientWidth, ClientHeight);
-            setCentralWidget(ScrollerFor(client, this));
-        }
-        resize(size);
-    });
+    new TScreenFit(this, [this](QSize size) { CutToScreen(size); });
     FormCreate(this);
 }
 
 TfOrbits::~TfOrbits() = default;
+
+// Cut to its screen, the window keeps the run controls in view without scrolling: the grid
+// scrolls on its own in the room left to it, the planet columns close up with All and None
+// beside them, and Start, Pause and Show orbits keep their distances from the right edge
+// and the bottom. Below the smallest area that layout needs, the whole client area
+// scrolls, laid out for that area.
+void TfOrbits::CutToScreen(QSize size)
+{
+    QWidget* const columns[6][2] = {{cbMercury, cbJupiter}, {cbVenus, cbSaturn}, {cbEarth, cbUranus},
+                                    {cbMars, cbNeptune},    {nullptr, cbPluto},  {btAll, btNone}};
+    // Five planet columns and the column of All and None, 200 pixels apart where they fit,
+    // and at least as far as the widest box and a gap; the grid, its top at 205, keeps room
+    // for its title row and two more (80 pixels), with the room below it as laid out
+    // (from its bottom at 409 down).
+    int widest = 0;
+    for (QWidget* const* column : columns)
+        for (int row = 0; row < 2; ++row)
+            if (qobject_cast<QCheckBox*>(column[row]))
+                widest = std::max(widest, column[row]->width());
+    const QSize smallest(250 + 5 * (widest + 6), 205 + 80 + ClientHeight - 409);
+    auto* scroller = qobject_cast<QScrollArea*>(centralWidget());
+    QWidget* client = scroller ? scroller->widget() : centralWidget();
+    const QSize area(size.width(), size.height() - mMenu->sizeHint().height());
+    const QSize laid = area.expandedTo(smallest);
+    const int across = std::min(0, laid.width() - ClientWidth);
+    const int down = std::min(0, laid.height() - ClientHeight);
+    const int column = std::min(200, (laid.width() - 250) / 5);
+    for (int i = 0; i < 6; ++i)
+        for (QWidget* control : columns[i])
+            if (control)
+                control->move(20 + i * column, control->y());
+
+    if (!GridScroller) {
+        GridScroller = ScrollerFor(grOrbits, client);
+        GridScroller->setFocusPolicy(Qt::NoFocus);
+        GridScroller->move(20, 205);
+        GridScroller->show();
+    }
+    // Cut across, the grid's scroll bar takes room below it, before the buttons.
+    const int bar = across < 0 ? GridScroller->horizontalScrollBar()->sizeHint().height() : 0;
+    GridScroller->resize(grOrbits->width() + across, grOrbits->height() + down + bar);
+    btStart->move(904 + across, 440 + down);
+    btPause->move(1016 + across, 440 + down);
+    btOrbits->move(1140 + across, 440 + down);
+
+    client->resize(laid);
+    if (laid != area && !scroller) {
+        takeCentralWidget();
+        setCentralWidget(ScrollerFor(client, this));
+    }
+    resize(size);
+}
 
 void TfOrbits::CreateMenu()
 {

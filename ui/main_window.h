@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <vector>
 
+class QScrollArea;
+
 class TfOrbits : public QMainWindow {
     Q_OBJECT
 
@@ -120,6 +122,9 @@ private:
     void CreateControls();
     void CreateMenu();
     void CreateGridActions();
+    // Where the screen can't hold the window: it takes this size, and its controls a
+    // layout that keeps every one of them in view.
+    void CutToScreen(QSize size);
     TStartRequest ReadStartRequest() const;
     void StartRun();
     void StopRun();
@@ -137,6 +142,9 @@ private:
     std::vector<TOrbitInfo> ShownOrbitInfos;  // tests set up states a real run reaches only after years
     std::uint32_t ShownStepCount = 0;
     QString ShownTimeUnit;
+
+    // The results grid's own scroll area, once the window is cut to its screen.
+    QScrollArea* GridScroller = nullptr;
 
     TRun CurrentRun;
     // Whether the tick refreshes the grid and the status line: while the window is active.

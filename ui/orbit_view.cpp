@@ -223,7 +223,10 @@ constexpr QRect CloseGeometry(1432, 752, 94, 31);
 TfDraw::TfDraw(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("2D Trelmaris Simulation"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A dialog of the main window, its parent: the window manager learns whose it is (Qt
+    // tells it of no owner for a plain window), keeps it over the main window, and task bars
+    // count it with the main window instead of on its own.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setModal(true);

@@ -36,7 +36,9 @@ TProgramWindows::TProgramWindows()
     Frames = std::make_unique<TFramePacer>();
     Orbits = std::make_unique<TfOrbits>();
     fOrbits = Orbits.get();
-    Draw = std::make_unique<TfDraw>();
+    // The orbit view belongs to the main window. The help window stays a window of its own,
+    // which may fall behind the main window while both are used.
+    Draw = std::make_unique<TfDraw>(fOrbits);
     fDraw = Draw.get();
     Help = std::make_unique<TfHelp>();
     fHelp = Help.get();

@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
@@ -9,6 +10,7 @@
 
 class QScrollArea;
 class QWidget;
+class QWindow;
 
 // Where a window's client area goes on a screen.
 struct TScreenPlace {
@@ -17,15 +19,21 @@ struct TScreenPlace {
     bool Cut = false;
 };
 
-// A window stays where it stands wherever its client area lies inside the screen's
-// available area; a frame's border standing off the left edge counts as inside, as the
-// orbit view's designed place at -8 puts it. Otherwise it moves just far enough to come
-// inside, frame and all, and where it is larger than the area it is cut to it.
+// A window stays where it stands wherever its frame lies inside the screen's available
+// area. Without a frame (a bare X server) its client area may stand up to 8 pixels off the
+// left edge, as the orbit view's designed place at -8 puts it: laid out for frames whose
+// border is invisible there. Otherwise it moves just far enough to come inside, frame and
+// all, and where it is larger than the area it is cut to it.
 TScreenPlace PlaceOnScreen(const QRect& client, const QMargins& frame, const QRect& available);
 
-// Keeps a window on its screen: each time it is shown, it is placed as PlaceOnScreen
-// says. A window that must be cut is handed its new client size to lay itself out for
-// (a scroll area, smaller controls) and to take; it is moved here.
+// The part of a screen's available area a window may take. Where the platform can't tell
+// the panels from the rest (Wayland gives the whole screen), a margin is kept for them.
+QRect UsableArea(const QRect& available, bool panelsIncluded);
+
+// Keeps a window on its screen, frame and all: each time it is shown, it is placed as
+// PlaceOnScreen says, and placed again once the window manager has framed it. A window
+// that must be cut is handed its new client size to lay itself out for (a scroll area,
+// smaller controls) and to take; it is moved here.
 class TScreenFit : public QObject {
 public:
     using TCut = std::function<void(QSize)>;
@@ -36,11 +44,12 @@ protected:
 
 private:
     QMargins FrameMargins() const;
-    void Fit();
+    void Fit(const QMargins& frame);
 
     QWidget* Window;
     TCut Cut;
-    QMargins AssumedFrame;
+    QPointer<QWindow> Handle;
+    QMargins FittedFrame;
     bool AwaitingFrame = false;
 };
 

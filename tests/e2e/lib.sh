@@ -2,8 +2,9 @@
 # Sourced by tests/e2e/run.sh and scripts/screenshots.sh; both set PROBE (the e2e_probe
 # executable) and ARTIFACTS (a folder for screenshots) before calling anything here.
 #
-# Windows are found by title and size: without a window manager there are no frames, so
-# a window's geometry is its client area, and the main window's includes the menu bar.
+# Windows are found by title and size. A window's geometry is its client area, which for
+# the main window includes the menu bar; under a window manager the frame lies round it
+# (frame_extents).
 
 SCREEN_SIZE=${SCREEN_SIZE:-1600x900}
 DEADLINE=${DEADLINE:-20}     # seconds to wait for any one thing before failing
@@ -53,8 +54,11 @@ until_true() {
     done
 }
 
+WM_PID=""
+
 cleanup() {
     [ -z "$PROGRAM_PID" ] || kill "$PROGRAM_PID" 2>/dev/null || true
+    [ -z "$WM_PID" ] || kill "$WM_PID" 2>/dev/null || true
     [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
     wait 2>/dev/null || true
 }
@@ -76,6 +80,15 @@ start_display() {
     rm -f "$number_file"
     export XDG_RUNTIME_DIR="$ARTIFACTS/runtime"
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# Starts openbox with its default settings on the display and waits until it manages the
+# screen (it names itself on the root window then).
+start_window_manager() {
+    HOME="$ARTIFACTS" openbox --sm-disable </dev/null >"$ARTIFACTS/openbox.log" 2>&1 &
+    WM_PID=$!
+    until_true "$DEADLINE" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+        fail "openbox did not take the screen within ${DEADLINE}s (see $ARTIFACTS/openbox.log)"
 }
 
 # start_program EXECUTABLE [FOLDER]: runs it in FOLDER, by default its own, where help.txt
@@ -152,35 +165,73 @@ wait_gone() {
         fail "expected $description to close: \"$1\" is still shown after ${DEADLINE}s"
 }
 
-# geometry WINDOW: sets WX WY WW WH to the window's place and size on the screen.
+# geometry WINDOW: sets WX WY WW WH to the place and size of the window's client area on
+# the screen. (xdotool's getwindowgeometry adds a window manager's frame twice.)
 geometry() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+    local info
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    WX=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
+    WY=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+    WW=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
+    WH=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
+}
+
+# frame_extents WINDOW: sets FL FR FT FB to the frame the window manager draws round the
+# window's client area at its left, right, top and bottom; 0 without a window manager.
+frame_extents() {
+    local extents
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r FL FR FT FB <<<"${extents:-0,0,0,0}"
+}
+
+# frame_on_screen WINDOW: true when the window's frame lies on the screen; sets FX FY FW FH
+# to the frame's place and size, and WX WY WW WH to the client area's.
+frame_on_screen() {
+    geometry "$1" || return 1
+    frame_extents "$1"
+    FX=$((WX - FL)) FY=$((WY - FT)) FW=$((FL + WW + FR)) FH=$((FT + WH + FB))
+    [ "$FX" -ge 0 ] && [ "$FY" -ge 0 ] && [ $((FX + FW)) -le "${SCREEN_SIZE%x*}" ] &&
+        [ $((FY + FH)) -le "${SCREEN_SIZE#*x}" ]
 }
 
 # Finds the main window (its height is the client area's plus the platform's menu bar)
-# and sets MAIN, MAIN_X, MAIN_Y (the client area's corner below the menu bar) and MENU_H.
+# and sets MAIN, MAIN_X, MAIN_Y (the client area's corner below the menu bar) and MENU_H,
+# and the places of its controls (main_layout).
 wait_main_window() {
     until_true "$DEADLINE" main_window_shown >/dev/null ||
-        fail "expected the main window: \"$MAIN_TITLE\", $((1250 * SCALE)) wide, within ${DEADLINE}s"
+        fail "expected the main window: \"$MAIN_TITLE\", at most $((1250 * SCALE)) wide, within ${DEADLINE}s"
     MAIN=$(main_window_shown)
     geometry "$MAIN"
     MENU_H=$((WH - 491 * SCALE))
     MAIN_X=$WX
     MAIN_Y=$((WY + MENU_H))
+    main_layout $((WW / SCALE))
 }
 
 main_window_shown() {
     local id
     for id in $(xdotool search --onlyvisible --name "^$MAIN_TITLE\$" 2>/dev/null); do
         geometry "$id"
-        if [ "$WW" -eq $((1250 * SCALE)) ] && [ "$WH" -gt $((491 * SCALE)) ]; then
+        if [ "$WW" -le $((1250 * SCALE)) ] && [ "$WH" -gt $((491 * SCALE)) ]; then
             echo "$id"
             return 0
         fi
     done
     return 1
+}
+
+# main_layout WIDTH: where the main window's controls stand in a client area this wide. Cut
+# narrower than 1250, the planet columns close up from 200 pixels apart, All and None
+# stand in the column after them, and Start, Pause and Show orbits keep their distances
+# from the right edge. (Cut lower than 491, or too narrow for planet columns as far apart
+# as the widest box, it lays out otherwise; no test screen is that small.)
+main_layout() {
+    COLUMN=200 ACROSS=0
+    if [ "$1" -lt 1250 ]; then
+        COLUMN=$(((${1} - 250) / 5))
+        [ "$COLUMN" -lt 200 ] || COLUMN=200
+        ACROSS=$(($1 - 1250))
+    fi
 }
 
 # click_at WINDOW_X WINDOW_Y X Y: a real click at (X, Y) of a client area. The server
@@ -196,26 +247,34 @@ click_main() {
 }
 
 # Main-window controls by their place and size in the client area.
-click_start() { click_main 904 440 94 31; }      # also Stop
-click_pause() { click_main 1016 440 94 31; }     # also Resume
-click_show_orbits() { click_main 1140 440 94 31; }
-click_all() { click_main 1020 64 75 27; }
-click_none() { click_main 1020 112 75 27; }
+click_start() { click_main $((904 + ACROSS)) 440 94 31; }      # also Stop
+click_pause() { click_main $((1016 + ACROSS)) 440 94 31; }     # also Resume
+click_show_orbits() { click_main $((1140 + ACROSS)) 440 94 31; }
+click_all() { click_main $((20 + 5 * COLUMN)) 64 75 27; }
+click_none() { click_main $((20 + 5 * COLUMN)) 112 75 27; }
+
+PLANETS=(Mercury Venus Earth Mars Jupiter Saturn Uranus Neptune Pluto)
+
+# planet_box NAME: sets BOX_X BOX_Y BOX_W to the place and width of a planet's check box.
+planet_box() {
+    local i
+    for i in "${!PLANETS[@]}"; do
+        [ "${PLANETS[$i]}" = "$1" ] || continue
+        if [ "$i" -lt 4 ]; then
+            BOX_X=$((20 + i * COLUMN)) BOX_Y=64
+        else
+            BOX_X=$((20 + (i - 4) * COLUMN)) BOX_Y=112
+        fi
+        BOX_W=$(cut -d' ' -f$((i + 1)) <<<"91 76 69 61 80 79 78 96 69")
+        return 0
+    done
+    fail "no planet called $1"
+}
 
 # click_planet NAME: toggles one planet's check box.
 click_planet() {
-    case $1 in
-        Mercury) click_main 20 64 91 27 ;;
-        Venus) click_main 220 64 76 27 ;;
-        Earth) click_main 420 64 69 27 ;;
-        Mars) click_main 620 64 61 27 ;;
-        Jupiter) click_main 20 112 80 27 ;;
-        Saturn) click_main 220 112 79 27 ;;
-        Uranus) click_main 420 112 78 27 ;;
-        Neptune) click_main 620 112 96 27 ;;
-        Pluto) click_main 820 112 69 27 ;;
-        *) fail "no planet called $1" ;;
-    esac
+    planet_box "$1"
+    click_main "$BOX_X" "$BOX_Y" "$BOX_W" 27
 }
 
 # Shown menus: the program's windows (by their class) that have no title.

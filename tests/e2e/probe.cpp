@@ -8,6 +8,8 @@
 //                                       that Qt reads from the environment, as the program does
 //   probe pixel IMAGE X Y               prints "R G B" of one pixel
 //   probe count IMAGE X Y W H R G B     prints how many pixels of the rectangle have the colour
+//   probe differ IMAGE1 IMAGE2          prints how many pixels differ between two images of one
+//                                       size (a control grabbed before and after a click)
 //   probe ring IMAGE CX CY RADIUS TOL R G B
 //       looks for the colour at distances RADIUS-TOL..RADIUS+TOL from (CX,CY) and prints
 //       "pixels=N sectors=S/36 inside=I": S counts the ten-degree sectors that hold at least
@@ -33,7 +35,7 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr, "usage: probe grab OUT.png [X Y W H] | selection | decimal-point | "
-                         "pixel IMAGE X Y | count IMAGE X Y W H R G B | "
+                         "pixel IMAGE X Y | count IMAGE X Y W H R G B | differ IMAGE1 IMAGE2 | "
                          "ring IMAGE CX CY RADIUS TOL R G B\n");
     return 1;
 }
@@ -140,6 +142,25 @@ int Count(int argc, char** argv)
     return 0;
 }
 
+int Differ(int argc, char** argv)
+{
+    QImage first, second;
+    if (argc != 4)
+        return Usage();
+    if (!Load(argv[2], first) || !Load(argv[3], second))
+        return 1;
+    if (first.size() != second.size()) {
+        std::fprintf(stderr, "probe: the images differ in size\n");
+        return 1;
+    }
+    long count = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            count += (first.pixel(x, y) & 0xFFFFFF) != (second.pixel(x, y) & 0xFFFFFF);
+    std::printf("%ld\n", count);
+    return 0;
+}
+
 int Ring(int argc, char** argv)
 {
     int v[7];
@@ -188,6 +209,8 @@ int main(int argc, char** argv)
         return Pixel(argc, argv);
     if (command == "count")
         return Count(argc, argv);
+    if (command == "differ")
+        return Differ(argc, argv);
     if (command == "ring")
         return Ring(argc, argv);
     return Usage();

@@ -76,8 +76,10 @@ void TfOrbits::StartRun()
 void TfOrbits::StopRun()
 {
     tiOrbits->stop();
-    // The last frame stays on show, the last tick's work included.
+    // The last frame stays on show, the last tick's work included, and a screen reader
+    // hears the step the run ended at.
     FlushDisplay();
+    laSimulation->Announce();
     CurrentRun.Stop();
     DisplayActive = false;
     for (unsigned n = 1; n <= PlanetTotal; ++n)
@@ -113,8 +115,10 @@ void TfOrbits::btPauseClick(QObject*)
         return;
     if (btPause->text() == QLatin1String("Pause")) {
         tiOrbits->stop();
-        // Whatever reads the windows while paused reads the last tick.
+        // Whatever reads the windows while paused reads the last tick; a screen reader
+        // hears the step the run halted at.
         FlushDisplay();
+        laSimulation->Announce();
         btPause->setText(QStringLiteral("Resume"));
     } else {
         tiOrbits->start();

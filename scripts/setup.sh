@@ -9,7 +9,7 @@ set -euo pipefail
 program_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
                   fonts-dejavu-core)
 # locales: the sources from which the build compiles the test locales (de_DE, fr_FR, en_US).
-test_packages=(xvfb xauth xdotool dpkg-dev desktop-file-utils lintian appstream man-db locales)
+test_packages=(xvfb xauth xdotool at-spi2-core python3-pyatspi dbus-daemon dpkg-dev desktop-file-utils lintian appstream man-db locales)
 
 packages=("${program_packages[@]}")
 testing=ON

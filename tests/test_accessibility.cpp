@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -32,6 +34,10 @@ private slots:
     void controlsFollowTheRun();
     void menuItems();
     void gridCells();
+    void numberCellHeaders_data();
+    void numberCellHeaders();
+    void headersLeaveTheGridAsItLooks();
+    void statusLineHeardOnPauseAndStop();
     void screenReaderHearsEachFrame();
     void orbitViewControls_data();
     void orbitViewControls();
@@ -196,6 +202,13 @@ QStringList AccessibleGridTexts(QAccessibleTableInterface* table)
     return texts;
 }
 
+// The grid's own texts without any header data, as the grid was before its headers spoke.
+class TNoHeaders : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant headerData(int, Qt::Orientation, int) const override { return {}; }
+};
+
 } // namespace
 
 void TestAccessibility::init()
@@ -318,11 +331,19 @@ void TestAccessibility::gridCells()
     QCOMPARE(face->role(), QAccessible::Table);
     QCOMPARE(face->text(QAccessible::Name), QString("Results"));
     QVERIFY(Reachable(face, fOrbits));
-    // The hidden headers give a screen reader no numbers that the screen does not show.
+    // The hidden headers give a screen reader the titles the grid shows, no numbers the
+    // screen does not show.
+    QStringList titles;
+    for (int column = 1; column < grid->columnCount(); ++column)
+        titles << grid->Cell(column, 0);
+    titles << "Mass" << "Volume" << "Orbit period" << "Position X" << "Position Y"
+           << "Velocity X" << "Velocity Y";
     for (int i = 0; i < face->childCount(); ++i) {
         QAccessibleInterface* child = face->child(i);
-        if (child && (child->role() == QAccessible::ColumnHeader || child->role() == QAccessible::RowHeader))
-            QVERIFY2(child->text(QAccessible::Name).isEmpty(), qPrintable(child->text(QAccessible::Name)));
+        if (child && (child->role() == QAccessible::ColumnHeader || child->role() == QAccessible::RowHeader)) {
+            const QString name = child->text(QAccessible::Name);
+            QVERIFY2(name.isEmpty() || titles.contains(name), qPrintable(name));
+        }
     }
     QAccessibleTableInterface* table = face->tableInterface();
     QVERIFY(table);
@@ -346,6 +367,109 @@ void TestAccessibility::gridCells()
     QVERIFY(GridTexts() != firstFrame);
     QCOMPARE(AccessibleGridTexts(table), GridTexts());
     QTest::mouseClick(fOrbits->btStart, Qt::LeftButton);
+}
+
+void TestAccessibility::numberCellHeaders_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("quantity");
+    QTest::newRow("Earth, Position X") << 4 << 2 << "Earth" << "Position X";
+    QTest::newRow("Earth, Position Y") << 5 << 2 << "Earth" << "Position Y";
+    QTest::newRow("Jupiter, Velocity Y") << 7 << 3 << "Jupiter" << "Velocity Y";
+    QTest::newRow("Sun, Mass") << 1 << 1 << "Sun" << "Mass";
+    QTest::newRow("Jupiter, Orbit period") << 3 << 3 << "Jupiter" << "Orbit period";
+}
+
+// A screen reader names the body and the quantity of the number it reads: the body's
+// title as the cell's column header, the quantity's as its row header.
+void TestAccessibility::numberCellHeaders()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, body);
+    QFETCH(QString, quantity);
+    TickOnly({3, 5});
+    QTest::mouseClick(fOrbits->btStart, Qt::LeftButton);
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(fOrbits->grOrbits)->tableInterface();
+    QVERIFY(table);
+    QAccessibleInterface* cell = table->cellAt(row, column);
+    QVERIFY(cell && cell->tableCellInterface());
+    QCOMPARE(cell->text(QAccessible::Name), fOrbits->grOrbits->Cell(column, row));
+    const QList<QAccessibleInterface*> columnHeaders = cell->tableCellInterface()->columnHeaderCells();
+    const QList<QAccessibleInterface*> rowHeaders = cell->tableCellInterface()->rowHeaderCells();
+    QCOMPARE(columnHeaders.size(), 1);
+    QCOMPARE(rowHeaders.size(), 1);
+    QCOMPARE(columnHeaders[0]->role(), QAccessible::ColumnHeader);
+    QCOMPARE(columnHeaders[0]->text(QAccessible::Name), body);
+    QCOMPARE(rowHeaders[0]->role(), QAccessible::RowHeader);
+    QCOMPARE(rowHeaders[0]->text(QAccessible::Name), quantity);
+    QCOMPARE(table->columnDescription(column), body);
+    QCOMPARE(table->rowDescription(row), quantity);
+    QTest::mouseClick(fOrbits->btStart, Qt::LeftButton);
+}
+
+// The headers speak to a screen reader only: the grid on the screen, pixel for pixel, is
+// the grid without them.
+void TestAccessibility::headersLeaveTheGridAsItLooks()
+{
+    TickOnly({3, 5});
+    QTest::mouseClick(fOrbits->btStart, Qt::LeftButton);
+    fOrbits->tiOrbits->stop();
+    fOrbits->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fOrbits));
+    QVERIFY(WaitForFrame());
+    TStringGrid* grid = fOrbits->grOrbits;
+    QVERIFY(!grid->horizontalHeader()->isVisible());
+    QVERIFY(!grid->verticalHeader()->isVisible());
+    const QImage withHeaders = grid->grab().toImage();
+    QAbstractItemModel* own = grid->model();
+    TNoHeaders plain;
+    plain.setSourceModel(own);
+    grid->setModel(&plain);
+    const QImage without = grid->grab().toImage();
+    grid->setModel(own);
+    QCOMPARE(grid->grab().toImage(), withHeaders);
+    QCOMPARE(withHeaders, without);
+    QTest::mouseClick(fOrbits->btStart, Qt::LeftButton);
+}
+
+// The status line changes with every frame of a run, too often for a screen reader to
+// speak; it is told of the step when the run halts, on Pause and on Stop. Qt sends no
+// accessibility event without a screen reader's bridge, so what the reader is told is
+// read where the label keeps it: its accessible name, set by the announcement, which
+// keeps QLabel from telling of each frame's caption. What a reader reads of the line is
+// the caption on show all along.
+void TestAccessibility::statusLineHeardOnPauseAndStop()
+{
+    TickOnly({3});
+    QTest::mouseClick(fOrbits->btStart, Qt::LeftButton);
+    fOrbits->tiOrbits->stop();
+    QVERIFY(WaitForFrame());
+    TAutoSizeLabel* line = fOrbits->laSimulation;
+    const auto tick = [] {
+        fOrbits->tiOrbitsTimer(fOrbits->tiOrbits);
+        return WaitForFrame();
+    };
+    const QString told = line->accessibleName();
+    QVERIFY(!told.isEmpty());
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(tick());
+    QCOMPARE(line->accessibleName(), told);
+    QCOMPARE(Name(line), QString("Simulation - Day = 6:"));
+
+    QTest::mouseClick(fOrbits->btPause, Qt::LeftButton);
+    QCOMPARE(line->accessibleName(), QString("Simulation - Day = 6:"));
+    QTest::mouseClick(fOrbits->btPause, Qt::LeftButton);
+    fOrbits->tiOrbits->stop();
+    QVERIFY(tick());
+    QCOMPARE(line->accessibleName(), QString("Simulation - Day = 6:"));
+    QCOMPARE(Name(line), QString("Simulation - Day = 7:"));
+    QTest::mouseClick(fOrbits->btStart, Qt::LeftButton);
+    QCOMPARE(line->accessibleName(), QString("Simulation - Day = 7:"));
+    QCOMPARE(Name(line), QString("Simulation - Day = 7:"));
 }
 
 // The grid and the step box change once a frame, not once a tick, so that a screen reader

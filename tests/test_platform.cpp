@@ -23,6 +23,8 @@ private slots:
     void scheduleCountsMissedPeriods();
     void timerMakesUpSkippedPeriods();
     void stoppedTimerMakesNothingUp();
+    void restartedTimerMakesNothingUp_data();
+    void restartedTimerMakesNothingUp();
     void pacerPaintsEveryChangeAtScreenRate();
     void displayWorkOnceAFrameLatestWins();
     void flushAppliesWorkAtOnce();
@@ -83,7 +85,35 @@ qint64 FramesIn(qint64 milliseconds)
     return milliseconds * qRound(rate) / 1000 + 2;
 }
 
+// What happens to a timer at a time of a test's clock: an event of its period arrives,
+// or it is stopped, started or given another interval.
+struct TTimerStep {
+    enum TKind { Event, Stop, Start, Interval } Kind;
+    qint64 AtMilliseconds;
+    int NewInterval = 0;
+};
+
+// Lets through only the periodic events a test sends, so that the timer's own events,
+// which come by the real clock, can't change what the test counts.
+class TSentEventsOnly : public QObject {
+public:
+    explicit TSentEventsOnly(QTimer& timer) : Timer(timer) { timer.installEventFilter(this); }
+    bool Sending = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::Timer && !Sending &&
+               static_cast<QTimerEvent*>(event)->timerId() == Timer.timerId();
+    }
+
+private:
+    QTimer& Timer;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(TTimerStep)
 
 void TestPlatform::scheduleCountsMissedPeriods_data()
 {
@@ -159,6 +189,83 @@ void TestPlatform::stoppedTimerMakesNothingUp()
     QTRY_COMPARE(timeouts, 1);
     QTest::qWait(interval * 3);
     QCOMPARE(timeouts, 1);
+}
+
+void TestPlatform::restartedTimerMakesNothingUp_data()
+{
+    using S = TTimerStep;
+    const auto event = [](qint64 at) { return S{S::Event, at}; };
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<QList<TTimerStep>>("steps");
+    QTest::addColumn<int>("timeouts");
+    QTest::newRow("1 s, paused for 1.5 s")
+        << 1000
+        << QList<S>{event(0), event(1000), event(2000), {S::Stop, 2200}, {S::Start, 3700},
+                    event(4700), event(5700), event(6700)}
+        << 6;
+    QTest::newRow("1 s, started 0.5 s after a stop")
+        << 1000
+        << QList<S>{event(0), event(1000), {S::Stop, 1700}, {S::Start, 2200}, event(3200),
+                    event(4200)}
+        << 4;
+    QTest::newRow("100 ms, paused for 100 ms")
+        << 100
+        << QList<S>{event(0), event(100), event(200), {S::Stop, 220}, {S::Start, 320},
+                    event(420), event(520)}
+        << 5;
+    QTest::newRow("100 ms, started 50 ms after a stop")
+        << 100
+        << QList<S>{event(0), event(100), {S::Stop, 150}, {S::Start, 200}, event(300),
+                    event(400)}
+        << 4;
+    QTest::newRow("interval from 1 s to 100 ms")
+        << 1000
+        << QList<S>{event(0), event(1000), {S::Interval, 1050, 100}, event(1150), event(1250),
+                    event(1350)}
+        << 5;
+    // Within one run a skipped period is still made up, counted from the run's start.
+    QTest::newRow("100 ms, a period skipped")
+        << 100 << QList<S>{event(0), event(100), event(300)} << 4;
+    QTest::newRow("100 ms, a period skipped after a restart")
+        << 100
+        << QList<S>{event(0), event(100), {S::Stop, 150}, {S::Start, 200}, event(300),
+                    event(400), event(600)}
+        << 6;
+}
+
+// Pause and Resume, Stop and Start: the run goes on at one timeout per period, with no
+// burst for the time the timer was off. The clock and the events are the test's own.
+void TestPlatform::restartedTimerMakesNothingUp()
+{
+    QFETCH(int, interval);
+    QFETCH(QList<TTimerStep>, steps);
+    QFETCH(int, timeouts);
+    qint64 now = 0;
+    TTimer timer(nullptr, [&now] { return now; });
+    TSentEventsOnly gate(timer);
+    timer.setInterval(interval);
+    int counted = 0;
+    connect(&timer, &QTimer::timeout, this, [&] { ++counted; });
+    timer.start();
+    for (const TTimerStep& step : steps) {
+        now = step.AtMilliseconds * 1000000;
+        switch (step.Kind) {
+        case TTimerStep::Event: {
+            gate.Sending = true;
+            QTimerEvent periodic(timer.timerId());
+            QCoreApplication::sendEvent(&timer, &periodic);
+            gate.Sending = false;
+            break;
+        }
+        case TTimerStep::Stop: timer.stop(); break;
+        case TTimerStep::Start: timer.start(); break;
+        case TTimerStep::Interval: timer.setInterval(step.NewInterval); break;
+        }
+        // A period made up comes in an event of its own, as soon as the loop runs.
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+    QCOMPARE(counted, timeouts);
 }
 
 void TestPlatform::pacerPaintsEveryChangeAtScreenRate()

@@ -6,7 +6,11 @@
 #include "ui/results_grid.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
 #include <QtTest>
 
 // Starting and stopping runs, the tick, pause and resume, driven through the buttons,
@@ -41,6 +45,8 @@ private slots:
     void collisionInsideTickCompletesTick();
     void timerEventDuringBoxStartsNoSecondTick();
     void earthThroughTheRealTimer();
+    void heldKeyAnswersNoLaterBox_data();
+    void heldKeyAnswersNoLaterBox();
     void pauseShowsTheLastTick();
     void revolutionBoxSeesItsTick();
     void readersSeeTheLastTick_data();
@@ -627,6 +633,84 @@ void TestRun::earthThroughTheRealTimer()
     QCOMPARE(messageFrame, 366u);
     QVERIFY(CountPixels(at374, ToQRgb(PlanetColors[3])) > 300);
     QCOMPARE(fDraw->imOrbits->Picture(), at374);
+}
+
+void TestRun::heldKeyAnswersNoLaterBox_data()
+{
+    // The X server repeats a held key as a release and a press at one time; Qt marks the
+    // pair as a repeat when it reads both together, and otherwise passes on a plain press.
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<quint64>("millisecondsApart");
+    QTest::newRow("repeats marked as such") << true << quint64{40};
+    QTest::newRow("repeats passed on as presses") << false << quint64{40};
+    // Keys sent to a window may all carry the time 0; the marks tell their repeats.
+    QTest::newRow("keys without a time") << true << quint64{0};
+}
+
+// Return answers Earth's real box and stays down, repeating into whatever has the keyboard,
+// as when the tool that sent it never lets it go. Mars's box comes at its step all the same
+// and waits through the repeats for a key pressed while it is open.
+void TestRun::heldKeyAnswersNoLaterBox()
+{
+    QFETCH(bool, marked);
+    QFETCH(quint64, millisecondsApart);
+    TickOnly({3, 4});
+    fOrbits->mSettingsTimer1->trigger();
+    SetMessageHandler({});
+    quint64 time = millisecondsApart * 25;
+    const auto sendReturn = [&time](QWidget* to, QEvent::Type type, bool repeat) {
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+        key.setTimestamp(time);
+        QApplication::sendEvent(to, &key);
+    };
+    constexpr int repeats = 20;
+    QStringList seen;  // each box's text and the step it came at
+    QPointer<QMessageBox> current;
+    int repeatsInto = 0;
+    int freshPresses = 0;
+    QTimer hand;
+    hand.setInterval(1);
+    connect(&hand, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QWidget* keys = box->focusWidget() ? box->focusWidget() : box;
+        time += millisecondsApart;
+        if (box != current) {
+            current = box;
+            seen << box->text() + " at " + QString::number(RunState().StepCount);
+            if (seen.size() == 1) {
+                sendReturn(keys, QEvent::KeyPress, false);
+                return;
+            }
+        }
+        if (repeatsInto < repeats) {
+            ++repeatsInto;
+            sendReturn(keys, QEvent::KeyRelease, marked);
+            sendReturn(keys, QEvent::KeyPress, marked);
+            return;
+        }
+        // A box that a new press did not answer is closed, so that the test goes on.
+        if (++freshPresses > 1) {
+            box->done(QMessageBox::Ok);
+            return;
+        }
+        sendReturn(keys, QEvent::KeyRelease, false);
+        time += millisecondsApart;
+        sendReturn(keys, QEvent::KeyPress, false);
+        fOrbits->tiOrbits->stop();
+    });
+    hand.start();
+
+    Start();
+    QTRY_VERIFY_WITH_TIMEOUT(!fOrbits->tiOrbits->isActive() || RunState().StepCount > 1000, 20000);
+    fOrbits->tiOrbits->stop();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    QCOMPARE(seen, QStringList({"Sun revolution accomplished for Earth after 365.256 days at 366",
+                                "Sun revolution accomplished for Mars after 686.98 days at 687"}));
+    QCOMPARE(repeatsInto, repeats);
+    QCOMPARE(freshPresses, 1);
 }
 
 // Ticks at a millisecond come faster than frames; whoever reads the windows once the run

@@ -1,11 +1,26 @@
 #include "ui/auto_size_label.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
 
-TAutoSizeLabel::TAutoSizeLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent)
+TAutoSizeLabel::TAutoSizeLabel(const QString& caption, QWidget* parent) : QLabel(parent)
 {
+    // Named before the caption is set, so that a screen reader's first look finds this
+    // label's own accessible interface, not a plain label's.
+    setAccessibleName(caption);
+    setText(caption);
     Measure();
+}
+
+void TAutoSizeLabel::Announce()
+{
+    if (accessibleName() != text()) {
+        setAccessibleName(text());
+        return;
+    }
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TAutoSizeLabel::SetCaption(const QString& caption)
@@ -46,4 +61,16 @@ void TAutoSizeLabel::Measure()
         DigitsShareAdvance = DigitsShareAdvance && metrics.horizontalAdvance(QLatin1Char(digit)) == zero;
     Measured = text();
     resize(std::max(width(), sizeHint().width()), height());
+}
+
+TAutoSizeLabelAccessible::TAutoSizeLabelAccessible(TAutoSizeLabel* label)
+    : QAccessibleWidget(label, QAccessible::StaticText)
+{
+}
+
+QString TAutoSizeLabelAccessible::text(QAccessible::Text kind) const
+{
+    if (kind == QAccessible::Name)
+        return static_cast<const QLabel*>(widget())->text();
+    return QAccessibleWidget::text(kind);
 }

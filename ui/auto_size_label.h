@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QString>
 
 // A label as wide as its caption, never narrower, whatever the caption becomes.
+//
+// Its caption may change every frame, far more often than a screen reader can speak:
+// a reader reads the caption on show whenever it asks, but is told of a change only
+// by Announce.
 class TAutoSizeLabel : public QLabel {
 public:
     TAutoSizeLabel(const QString& caption, QWidget* parent);
     void SetCaption(const QString& caption);
+    void Announce();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -18,4 +24,13 @@ private:
 
     QString Measured;
     bool DigitsShareAdvance = false;
+};
+
+// What a screen reader reads of a TAutoSizeLabel: its caption on show. (The widget's
+// accessible name holds the caption last announced, which keeps QLabel from telling of
+// every change.)
+class TAutoSizeLabelAccessible : public QAccessibleWidget {
+public:
+    explicit TAutoSizeLabelAccessible(TAutoSizeLabel* label);
+    QString text(QAccessible::Text kind) const override;
 };

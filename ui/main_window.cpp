@@ -3,7 +3,6 @@
 #include "ui/menu_bar_key.h"
 #include "ui/menu_items.h"
 #include "ui/screen_fit.h"
-#include "ui/tick_timer.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -5,6 +5,7 @@
 #include "ui/auto_size_label.h"
 #include "ui/results_grid.h"
 #include "ui/string_grid.h"
+#include "ui/tick_timer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -71,7 +71,7 @@ public:
     QPushButton* btStart;
     QPushButton* btPause;
     QPushButton* btOrbits;
-    QTimer* tiOrbits;
+    TTimer* tiOrbits;
 
     std::array<QCheckBox*, 10> cbPlanets{};  // 1..9 in catalogue order
     // The status line and grid rows that DisplayOrbitInfo last gave, until a frame shows them.

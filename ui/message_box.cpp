@@ -3,6 +3,8 @@
 #include "ui/frame_pacer.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -25,10 +27,49 @@ QMessageBox::Icon IconOf(TMessageKind kind)
     return QMessageBox::NoIcon;
 }
 
+// A key held down repeats into whatever has the keyboard: one that answered a box, or one
+// that a tool pressed and never let go, would answer every box after it the moment it
+// opens. A box is answered by keys pressed while it is open, not by repeats of a held one.
+// A repeat is a release and a press at the same time; Qt marks it as such only when it
+// finds both waiting together, so the times are compared as well (where there are any:
+// keys sent to a window may all carry none).
+class TRepeatsIgnored : public QObject {
+public:
+    explicit TRepeatsIgnored(const QWidget& box) : Box(box) { qApp->installEventFilter(this); }
+    ~TRepeatsIgnored() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyRelease) {
+            Released[key->key()] = key->timestamp();
+            return false;
+        }
+        const auto released = Released.constFind(key->key());
+        const bool repeat = key->isAutoRepeat() ||
+                            (key->timestamp() != 0 && released != Released.cend() &&
+                             *released == key->timestamp());
+        if (!repeat || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != &Box)
+            return false;
+        // Taken as the box's own key, so that no shortcut acts on it either.
+        event->accept();
+        return true;
+    }
+
+private:
+    const QWidget& Box;
+    QHash<int, quint64> Released;  // the time each key was last let go
+};
+
 TMessageAnswer ShowModalBox(const TMessageRequest& request)
 {
     QMessageBox box(IconOf(request.Kind), request.Title, request.Text, QMessageBox::NoButton,
                     QApplication::activeWindow());
+    const TRepeatsIgnored repeats(box);
     if (request.Buttons == TMessageButtons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();

@@ -1,6 +1,7 @@
 #include "ui/program.h"
 
 #include "physics/body.h"
+#include "ui/auto_size_label.h"
 #include "ui/frame_pacer.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
@@ -63,7 +64,8 @@ TProgramWindows::~TProgramWindows()
 namespace {
 
 // Roles for the controls Qt only knows as plain widgets: the painted picture and markers
-// of the orbit view are graphics, the help window is a window.
+// of the orbit view are graphics, the help window is a window; and the labels whose
+// caption changes every frame.
 QAccessibleInterface* ProgramAccessible(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -73,6 +75,8 @@ QAccessibleInterface* ProgramAccessible(const QString&, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::Graphic);
     if (dynamic_cast<TfHelp*>(widget))
         return new QAccessibleWidget(widget, QAccessible::Window);
+    if (auto* label = dynamic_cast<TAutoSizeLabel*>(widget))
+        return new TAutoSizeLabelAccessible(label);
     return nullptr;
 }
 

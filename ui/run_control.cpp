@@ -74,6 +74,8 @@ void TfOrbits::StartRun()
 void TfOrbits::StopRun()
 {
     tiOrbits->stop();
+    // A screen reader hears the step the run ended at.
+    laSimulation->Announce();
     CurrentRun.Stop();
     DisplayActive = false;
     for (unsigned n = 1; n <= PlanetTotal; ++n)
@@ -109,6 +111,8 @@ void TfOrbits::btPauseClick(QObject*)
         return;
     if (btPause->text() == QLatin1String("Pause")) {
         tiOrbits->stop();
+        // A screen reader hears the step the run halted at.
+        laSimulation->Announce();
         btPause->setText(QStringLiteral("Resume"));
     } else {
         tiOrbits->start();

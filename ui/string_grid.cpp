@@ -69,6 +69,28 @@ QVariant TStringGridModel::data(const QModelIndex& index, int role) const
     }
 }
 
+QVariant TStringGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section < 1 || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+        return {};
+    if (orientation == Qt::Horizontal)
+        return Cell(section, 0).trimmed();
+    return RowTitle(section).trimmed();
+}
+
+// A title that begins with blanks goes on from the one above it, its blanks standing for
+// the words above them: "         Y" under "Position X" is "Position Y".
+QString TStringGridModel::RowTitle(int row) const
+{
+    QString title = Cell(0, row);
+    qsizetype blanks = 0;
+    while (blanks < title.size() && title[blanks] == QLatin1Char(' '))
+        ++blanks;
+    if (blanks == 0 || blanks == title.size() || row <= 1)
+        return title;
+    return title.replace(0, blanks, RowTitle(row - 1).left(blanks).leftJustified(blanks));
+}
+
 Qt::ItemFlags TStringGridModel::flags(const QModelIndex& index) const
 {
     if (index.row() == 0 || index.column() == 0)
@@ -108,6 +130,11 @@ void TStringGridModel::SetCell(int column, int row, const QString& text)
     cell.Text = text;
     cell.Changed = true;
     ScheduleDisplay(*this);
+    // Titles change only at a run's start; the headers a screen reader asks for follow them.
+    if (row == 0 && column > 0)
+        emit headerDataChanged(Qt::Horizontal, column, column);
+    if (column == 0 && row > 0)
+        emit headerDataChanged(Qt::Vertical, row, Rows - 1);
 }
 
 void TStringGridModel::ApplyDisplay()

@@ -25,8 +25,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    // The grid shows no headers; a screen reader should not read out row numbers either.
-    QVariant headerData(int, Qt::Orientation, int) const override { return {}; }
+    // The grid shows no headers: its title cells are its own row 0 and column 0. A screen
+    // reader hears them as each cell's headers, never row numbers.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     void SetColumnCount(int columns);
@@ -34,6 +35,8 @@ public:
     void SetCell(int column, int row, const QString& text);
 
 private:
+    QString RowTitle(int row) const;
+
     struct TCell {
         QString Text;
         bool Changed = false;  // since the views last heard of it

@@ -20,10 +20,48 @@ bool TTickSchedule::Behind(qint64 now)
     return due > Delivered;
 }
 
-TTimer::TTimer(QObject* parent) : QTimer(parent)
+TTimer::TTimer(QObject* parent, TClock clock) : QTimer(parent), Clock(std::move(clock))
 {
     setTimerType(Qt::PreciseTimer);
-    Clock.start();
+    if (!Clock) {
+        Elapsed.start();
+        Clock = [this] { return Elapsed.nsecsElapsed(); };
+    }
+}
+
+void TTimer::start()
+{
+    Restart();
+    QTimer::start();
+}
+
+void TTimer::start(int milliseconds)
+{
+    Restart();
+    QTimer::start(milliseconds);
+}
+
+void TTimer::stop()
+{
+    Restart();
+    QTimer::stop();
+}
+
+void TTimer::setInterval(int milliseconds)
+{
+    Restart();
+    QTimer::setInterval(milliseconds);
+}
+
+// Qt reuses the ids of stopped timers, so the id can't tell a new run from the old one:
+// every call that starts or ends a run forgets the old run's count and its catch-up.
+void TTimer::Restart()
+{
+    Scheduled = false;
+    if (CatchUpId != 0) {
+        QObject::killTimer(CatchUpId);
+        CatchUpId = 0;
+    }
 }
 
 void TTimer::timerEvent(QTimerEvent* event)
@@ -31,8 +69,7 @@ void TTimer::timerEvent(QTimerEvent* event)
     if (event->timerId() == CatchUpId) {
         QObject::killTimer(CatchUpId);
         CatchUpId = 0;
-        // A stop or restart since the catch-up was asked for cancels it.
-        if (!isActive() || timerId() != ScheduledId)
+        if (!isActive())
             return;
         Schedule.CountDelivered();
         QTimerEvent periodic(timerId());
@@ -43,10 +80,9 @@ void TTimer::timerEvent(QTimerEvent* event)
         QTimer::timerEvent(event);
         return;
     }
-    // Every start and every change of interval gives the timer a new id.
-    if (ScheduledId != timerId()) {
-        ScheduledId = timerId();
-        Schedule.Begin(Clock.nsecsElapsed(), qint64{interval()} * 1000000);
+    if (!Scheduled) {
+        Scheduled = true;
+        Schedule.Begin(Clock(), qint64{interval()} * 1000000);
     } else {
         Schedule.CountDelivered();
     }
@@ -56,7 +92,7 @@ void TTimer::timerEvent(QTimerEvent* event)
 void TTimer::Deliver(QTimerEvent* event)
 {
     QTimer::timerEvent(event);
-    if (CatchUpId == 0 && isActive() && timerId() == ScheduledId &&
-        Schedule.Behind(Clock.nsecsElapsed()))
+    // The handler may have stopped or restarted the timer.
+    if (CatchUpId == 0 && isActive() && Scheduled && Schedule.Behind(Clock()))
         CatchUpId = QObject::startTimer(0);
 }

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <functional>
+
 // Counts a periodic timer's periods from its first event, so that periods the event loop
 // skipped can be made up: Qt rounds every wait up to a whole millisecond and drops an
 // event that comes a period late, which at a 1 ms interval costs one event in fifteen.
@@ -26,18 +28,31 @@ private:
 
 // A periodic timer that keeps its rate: one timeout per period on average, each in an
 // event of its own, where a plain QTimer loses the periods its loop overran.
+//
+// Only periods of one continuous run are made up: start, stop and setInterval begin the
+// count afresh, so that a pause is never taken for periods the loop skipped. They hide
+// QTimer's functions of the same names, which are not virtual: call them on a TTimer.
 class TTimer : public QTimer {
 public:
-    explicit TTimer(QObject* parent);
+    // The clock gives nanoseconds from any fixed origin; by default, a monotonic clock.
+    using TClock = std::function<qint64()>;
+    explicit TTimer(QObject* parent, TClock clock = {});
+
+    void start();
+    void start(int milliseconds);
+    void stop();
+    void setInterval(int milliseconds);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void Restart();
     void Deliver(QTimerEvent* event);
 
-    QElapsedTimer Clock;
+    QElapsedTimer Elapsed;
+    TClock Clock;
     TTickSchedule Schedule;
-    int ScheduledId = 0;
+    bool Scheduled = false;  // the schedule counts from this run's first event
     int CatchUpId = 0;
 };

@@ -1,5 +1,7 @@
 #include "ui/orbit_picture.h"
 
+#include "ui/fast_paths.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -96,6 +98,11 @@ void TImage::paintEvent(QPaintEvent* event)
 {
     // The painter is clipped to the region, so drawing a little around it changes nothing.
     QPainter painter(this);
+    if (!FastPaths().CoveringPieces) {
+        for (const QRect& rect : event->region())
+            painter.drawImage(rect.topLeft(), PictureImage, rect);
+        return;
+    }
     for (const TCover& cover : Covering(event->region()))
         painter.drawImage(cover.Bounds.topLeft(), PictureImage, cover.Bounds);
 }
@@ -123,7 +130,7 @@ void TShape::paintEvent(QPaintEvent*)
     // frame of a run. At other scales where it lands decides its edge pixels, so it is drawn.
     const QTransform toDevice = painter.deviceTransform();
     const auto whole = [](qreal value) { return value == std::round(value); };
-    if (toDevice.type() > QTransform::TxTranslate || !whole(toDevice.dx()) || !whole(toDevice.dy())) {
+    if (!FastPaths().MarkerCopies || toDevice.type() > QTransform::TxTranslate || !whole(toDevice.dx()) || !whole(toDevice.dy())) {
         DrawCircle(painter);
         return;
     }
@@ -157,7 +164,7 @@ protected:
 
 QLabel* PlanetPicture(const char* file, const QString& name, QWidget* parent)
 {
-    auto* picture = new TPlanetPicture(parent);
+    QLabel* picture = FastPaths().PlanetPictures ? new TPlanetPicture(parent) : new QLabel(parent);
     const QPixmap pixmap(QStringLiteral(":/planets/") + QLatin1String(file));
     picture->setPixmap(pixmap);
     picture->setAlignment(Qt::AlignCenter);

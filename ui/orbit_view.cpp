@@ -2,6 +2,7 @@
 
 #include "simulation/catalogue.h"
 #include "ui/main_window.h"
+#include "ui/fast_paths.h"
 #include "ui/frame_copy_style.h"
 #include "ui/handlers.h"
 #include "ui/number_font.h"
@@ -42,9 +43,11 @@ TfDraw::TfDraw(QWidget* parent) : QDialog(parent)
     stepFont.setPixelSize(17);
     edStep->setFont(stepFont);
     edStep->setAccessibleName(QStringLiteral("Step"));
-    auto* frameStyle = new TFrameCopyStyle;
-    frameStyle->setParent(edStep);
-    edStep->setStyle(frameStyle);
+    if (FastPaths().FrameCopy) {
+        auto* frameStyle = new TFrameCopyStyle;
+        frameStyle->setParent(edStep);
+        edStep->setStyle(frameStyle);
+    }
     btClose = new QPushButton(QStringLiteral("Close"), this);
     btClose->setGeometry(CloseGeometry);
     btClose->setAutoDefault(false);
@@ -159,7 +162,7 @@ void TfDraw::ApplyStep()
     StepShown = true;
     // The box lays out a new number every frame of a run; its font is chosen for the unit's
     // texts once.
-    if (StepUnit != FontUnit) {
+    if (StepUnit != FontUnit && FastPaths().NumberFont) {
         edStep->setFont(NumberTextFont(edStep->font(), StepUnit + QStringLiteral(" = ")));
         FontUnit = StepUnit;
     }

@@ -1,6 +1,7 @@
 #include "ui/results_grid.h"
 
 #include "simulation/exact_text.h"
+#include "ui/fast_paths.h"
 #include "ui/main_window.h"
 #include "ui/number_font.h"
 #include "ui/number_text.h"
@@ -58,7 +59,7 @@ void TResultsDisplay::ApplyDisplay()
     const QString after(QLatin1Char(':'));
     // The status line lays out a new number every frame of a run; its font is chosen for
     // the unit's texts once.
-    if (TimeUnit != FontUnit) {
+    if (TimeUnit != FontUnit && FastPaths().NumberFont) {
         fOrbits->laSimulation->setFont(NumberTextFont(fOrbits->laSimulation->font(), before, after));
         FontUnit = TimeUnit;
     }

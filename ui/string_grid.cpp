@@ -1,5 +1,6 @@
 #include "ui/string_grid.h"
 
+#include "ui/fast_paths.h"
 #include "ui/grid_cell_delegate.h"
 
 #include <QAccessible>
@@ -129,7 +130,6 @@ TStringGrid::TStringGrid(int columns, int rows, QWidget* parent)
     : QTableView(parent), Texts(new TStringGridModel(columns, rows, this))
 {
     setModel(Texts);
-    setItemDelegate(new TGridCellDelegate(this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setDefaultSectionSize(110);
@@ -147,7 +147,10 @@ TStringGrid::TStringGrid(int columns, int rows, QWidget* parent)
     setTextElideMode(Qt::ElideNone);
     // The cells draw the grid's lines: the view strokes each line across the whole width
     // of what it repaints, which costs more than the cells' texts.
-    setShowGrid(false);
+    if (FastPaths().CellPainter) {
+        setItemDelegate(new TGridCellDelegate(this));
+        setShowGrid(false);
+    }
     setFont(GridFont(false));
 }
 

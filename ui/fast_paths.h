@@ -1,0 +1,20 @@
+#pragma once
+
+// The painting short cuts, each on unless a benchmark turns it off to measure what it buys
+// (bench/sustained_run --without). Each puts the same pixels as the stock Qt painting it
+// stands in for. Set before the windows are made: some are read when they are.
+struct TFastPaths {
+    bool CellPainter = true;     // grid_cell_delegate.h, for the style's delegate and grid lines
+    bool GlyphTiles = true;      // glyph_tiles.h, for one glyph run a cell
+    bool NumberFont = true;      // number_font.h, for the step box's and status line's font as it comes
+    bool CoveringPieces = true;  // the drawing picture painted in a few pieces, for one a rectangle
+    bool MarkerCopies = true;    // a marker's circle drawn once and copied, for drawn every time
+    bool FrameCopy = true;       // frame_copy_style.h, for the style drawing the step box's frame
+    bool PlanetPictures = true;  // planet pictures painting their pixmap, for the label's painting
+};
+
+inline TFastPaths& FastPaths()
+{
+    static TFastPaths paths;
+    return paths;
+}

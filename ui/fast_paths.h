@@ -7,7 +7,6 @@ struct TFastPaths {
     bool CellPainter = true;     // grid_cell_delegate.h, for the style's delegate and grid lines
     bool GlyphTiles = true;      // glyph_tiles.h, for one glyph run a cell
     bool NumberFont = true;      // number_font.h, for the step box's and status line's font as it comes
-    bool CoveringPieces = true;  // the drawing picture painted in a few pieces, for one a rectangle
     bool MarkerCopies = true;    // a marker's circle drawn once and copied, for drawn every time
     bool FrameCopy = true;       // frame_copy_style.h, for the style drawing the step box's frame
     bool PlanetPictures = true;  // planet pictures painting their pixmap, for the label's painting

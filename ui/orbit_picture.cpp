@@ -64,47 +64,11 @@ void TImage::ApplyDisplay()
     Unshown.clear();
 }
 
-namespace {
-
-// A few rectangles that together cover a region, none more than twice the area of the
-// region's part in it. A frame's region is a band or three for every marker that moved and
-// for every piece of a trace; drawing each band is a call of its own, and the calls cost
-// more than the pixels.
-struct TCover {
-    QRect Bounds;
-    qint64 Covered;  // pixels of the region inside Bounds
-};
-
-std::vector<TCover> Covering(const QRegion& region)
-{
-    std::vector<TCover> covers;
-    for (const QRect& rect : region) {
-        const qint64 area = qint64{rect.width()} * rect.height();
-        const auto joined = std::find_if(covers.begin(), covers.end(), [&](const TCover& cover) {
-            const QRect bounds = cover.Bounds | rect;
-            return qint64{bounds.width()} * bounds.height() <= 2 * (cover.Covered + area);
-        });
-        if (joined != covers.end())
-            *joined = {joined->Bounds | rect, joined->Covered + area};
-        else
-            covers.push_back({rect, area});
-    }
-    return covers;
-}
-
-} // namespace
-
 void TImage::paintEvent(QPaintEvent* event)
 {
-    // The painter is clipped to the region, so drawing a little around it changes nothing.
     QPainter painter(this);
-    if (!FastPaths().CoveringPieces) {
-        for (const QRect& rect : event->region())
-            painter.drawImage(rect.topLeft(), PictureImage, rect);
-        return;
-    }
-    for (const TCover& cover : Covering(event->region()))
-        painter.drawImage(cover.Bounds.topLeft(), PictureImage, cover.Bounds);
+    for (const QRect& rect : event->region())
+        painter.drawImage(rect.topLeft(), PictureImage, rect);
 }
 
 TShape::TShape(int size, std::int32_t color, const QString& name, QWidget* parent)

@@ -8,8 +8,6 @@ struct TFastPaths {
     bool GlyphTiles = true;      // glyph_tiles.h, for one glyph run a cell
     bool NumberFont = true;      // number_font.h, for the step box's and status line's font as it comes
     bool MarkerCopies = true;    // a marker's circle drawn once and copied, for drawn every time
-    bool FrameCopy = true;       // frame_copy_style.h, for the style drawing the step box's frame
-    bool PlanetPictures = true;  // planet pictures painting their pixmap, for the label's painting
 };
 
 inline TFastPaths& FastPaths()

@@ -94,7 +94,8 @@ void TShape::paintEvent(QPaintEvent*)
     // frame of a run. At other scales where it lands decides its edge pixels, so it is drawn.
     const QTransform toDevice = painter.deviceTransform();
     const auto whole = [](qreal value) { return value == std::round(value); };
-    if (!FastPaths().MarkerCopies || toDevice.type() > QTransform::TxTranslate || !whole(toDevice.dx()) || !whole(toDevice.dy())) {
+    if (!FastPaths().MarkerCopies || toDevice.type() > QTransform::TxTranslate ||
+        !whole(toDevice.dx()) || !whole(toDevice.dy())) {
         DrawCircle(painter);
         return;
     }
@@ -107,28 +108,9 @@ void TShape::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, Drawn);
 }
 
-namespace {
-
-// A planet picture that paints its pixmap straight onto itself: the label's own painting
-// asks the style for a frame and an alignment first, and nine pictures move in every frame
-// of a run. The label is the pixmap's size, so both put the same pixels.
-class TPlanetPicture : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.drawPixmap(0, 0, pixmap());
-    }
-};
-
-} // namespace
-
 QLabel* PlanetPicture(const char* file, const QString& name, QWidget* parent)
 {
-    QLabel* picture = FastPaths().PlanetPictures ? new TPlanetPicture(parent) : new QLabel(parent);
+    auto* picture = new QLabel(parent);
     const QPixmap pixmap(QStringLiteral(":/planets/") + QLatin1String(file));
     picture->setPixmap(pixmap);
     picture->setAlignment(Qt::AlignCenter);

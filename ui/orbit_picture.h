@@ -1,7 +1,7 @@
 #pragma once
 
 // The orbit view's picture and what moves over it: the drawing picture, the markers and the
-// planet pictures, each painting itself the short way where that puts the same pixels.
+// planet pictures.
 
 #include "ui/frame_pacer.h"
 

@@ -3,7 +3,6 @@
 #include "simulation/catalogue.h"
 #include "ui/main_window.h"
 #include "ui/fast_paths.h"
-#include "ui/frame_copy_style.h"
 #include "ui/handlers.h"
 #include "ui/number_font.h"
 #include "ui/screen_fit.h"
@@ -43,11 +42,6 @@ TfDraw::TfDraw(QWidget* parent) : QDialog(parent)
     stepFont.setPixelSize(17);
     edStep->setFont(stepFont);
     edStep->setAccessibleName(QStringLiteral("Step"));
-    if (FastPaths().FrameCopy) {
-        auto* frameStyle = new TFrameCopyStyle;
-        frameStyle->setParent(edStep);
-        edStep->setStyle(frameStyle);
-    }
     btClose = new QPushButton(QStringLiteral("Close"), this);
     btClose->setGeometry(CloseGeometry);
     btClose->setAutoDefault(false);

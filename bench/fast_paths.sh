@@ -7,7 +7,7 @@
 #
 # Usage: bench/fast_paths.sh [build folder (build)] [seconds a run (10)] [pairs (3)] [NAME...]
 #   NAME: a name sustained_run --without takes, optionally with its mode and options:
-#   tiles:grid, markers:view. Without names, every short cut in
+#   tiles:grid, numberfont:view. Without names, every short cut in
 #   the mode where it paints.
 set -euo pipefail
 
@@ -17,7 +17,7 @@ pairs=${3:-3}
 shift 3 || shift $#
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] ||
-    cases=(cells:grid tiles:grid numberfont:grid numberfont:view markers:view)
+    cases=(cells:grid tiles:grid numberfont:grid numberfont:view)
 program="$build/bench/sustained_run"
 floor_program="$build/bench/bare_timer"
 for needed in "$program" "$floor_program"; do

@@ -10,7 +10,7 @@
 //         every tick while the plotting draws into the hidden view.
 //   --pictures: the planets move as their pictures (Settings > "Images"), not as markers.
 //   --without: the painting short cuts (ui/fast_paths.h) that are turned off, by name:
-//         cells, tiles, numberfont, markers.
+//         cells, tiles, numberfont.
 // Needs DISPLAY; bench/sustained_run.sh hosts it on Xvfb.
 
 #include "bench/bench_program.h"
@@ -45,8 +45,7 @@ bool TurnOff(const char* names)
     const std::pair<const char*, bool TFastPaths::*> switches[] = {
         {"cells", &TFastPaths::CellPainter},
         {"tiles", &TFastPaths::GlyphTiles},
-        {"numberfont", &TFastPaths::NumberFont},
-        {"markers", &TFastPaths::MarkerCopies}};
+        {"numberfont", &TFastPaths::NumberFont}};
     for (const QString& name : QString::fromLocal8Bit(names).split(QLatin1Char(','))) {
         const auto named = std::find_if(std::begin(switches), std::end(switches),
                                         [&](const auto& entry) { return name == QLatin1String(entry.first); });
@@ -80,7 +79,7 @@ int main(int argc, char** argv)
     if (!understood) {
         std::fprintf(stderr,
                      "usage: %s view|grid [seconds measured > 0] [--pictures] [--without NAME,...]\n"
-                     "  names: cells, tiles, numberfont, markers\n",
+                     "  names: cells, tiles, numberfont\n",
                      argv[0]);
         return 2;
     }

@@ -7,7 +7,6 @@ struct TFastPaths {
     bool CellPainter = true;     // grid_cell_delegate.h, for the style's delegate and grid lines
     bool GlyphTiles = true;      // glyph_tiles.h, for one glyph run a cell
     bool NumberFont = true;      // number_font.h, for the step box's and status line's font as it comes
-    bool MarkerCopies = true;    // a marker's circle drawn once and copied, for drawn every time
 };
 
 inline TFastPaths& FastPaths()

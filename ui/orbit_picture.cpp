@@ -1,13 +1,10 @@
 #include "ui/orbit_picture.h"
 
-#include "ui/fast_paths.h"
-
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
-#include <cmath>
 
 QRgb ToQRgb(std::int32_t color)
 {
@@ -79,33 +76,12 @@ TShape::TShape(int size, std::int32_t color, const QString& name, QWidget* paren
     setVisible(false);
 }
 
-void TShape::DrawCircle(QPainter& painter) const
-{
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(QColor(Fill));
-    painter.drawEllipse(0, 0, width() - 1, height() - 1);
-}
-
 void TShape::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    // Drawn without antialiasing at one device pixel a pixel, the circle is the same wherever
-    // the marker stands on whole pixels: it is drawn once and copied, as markers move in every
-    // frame of a run. At other scales where it lands decides its edge pixels, so it is drawn.
-    const QTransform toDevice = painter.deviceTransform();
-    const auto whole = [](qreal value) { return value == std::round(value); };
-    if (!FastPaths().MarkerCopies || toDevice.type() > QTransform::TxTranslate ||
-        !whole(toDevice.dx()) || !whole(toDevice.dy())) {
-        DrawCircle(painter);
-        return;
-    }
-    if (Drawn.size() != size()) {
-        Drawn = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        Drawn.fill(Qt::transparent);
-        QPainter onImage(&Drawn);
-        DrawCircle(onImage);
-    }
-    painter.drawImage(0, 0, Drawn);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(Fill));
+    painter.drawEllipse(0, 0, width() - 1, height() - 1);
 }
 
 QLabel* PlanetPicture(const char* file, const QString& name, QWidget* parent)

@@ -12,8 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-class QPainter;
-
 // Turns a colour laid out $00BBGGRR (red in the low byte) into Qt's form.
 QRgb ToQRgb(std::int32_t color);
 
@@ -50,10 +48,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void DrawCircle(QPainter& painter) const;
-
     QRgb Fill;
-    QImage Drawn;  // the circle at one device pixel a pixel
 };
 
 // A planet picture from the resources, hidden until it is placed.

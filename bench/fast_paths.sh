@@ -7,7 +7,7 @@
 #
 # Usage: bench/fast_paths.sh [build folder (build)] [seconds a run (10)] [pairs (3)] [NAME...]
 #   NAME: a name sustained_run --without takes, optionally with its mode and options:
-#   tiles:grid, numberfont:view. Without names, every short cut in
+#   tiles:grid, numberfont:view:--markers. Without names, every short cut in
 #   the mode where it paints.
 set -euo pipefail
 
@@ -17,7 +17,7 @@ pairs=${3:-3}
 shift 3 || shift $#
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] ||
-    cases=(cells:grid tiles:grid numberfont:grid numberfont:view)
+    cases=(cells:grid tiles:grid numberfont:view)
 program="$build/bench/sustained_run"
 floor_program="$build/bench/bare_timer"
 for needed in "$program" "$floor_program"; do
@@ -55,8 +55,9 @@ for entry in "${cases[@]}"; do
     with=$(median <"$work/with")
     without=$(median <"$work/without")
     floor=$(median <"$work/floor")
-    summary+=("$(awk -v n="$name" -v m="$mode $options" -v a="$with" -v b="$without" -v f="$floor" -v p="$pairs" \
-        'BEGIN { printf "%-11s %-16s with %6.1f us, without %6.1f us: saves %5.1f %% of the mode'"'"'s CPU (floor %.1f us, %d pairs)", n, m, a, b, 100 * (b - a) / a, f, p }')")
+    saves=$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.1f", 100 * (b - a) / a }')
+    summary+=("$(LC_ALL=C printf '%-11s %-16s with %6.1f us, without %6.1f us: saves %5.1f %% of the CPU (floor %.1f us, %d pairs)' \
+        "$name" "$mode $options" "$with" "$without" "$saves" "$floor" "$pairs")")
 done
 echo
 printf '%s\n' "${summary[@]}"

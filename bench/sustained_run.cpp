@@ -3,12 +3,13 @@
 // repaint carried out and flushed to the X server. Reports steps per second, the process's
 // CPU time per step and its peak resident memory.
 //
-// Usage: sustained_run view|grid [seconds measured] [--pictures] [--without NAME,...]
+// Usage: sustained_run view|grid [seconds measured] [--markers] [--without NAME,...]
 //   view: the orbit view is open (modal, as "Show orbits" opens it); the main window is
 //         inactive, so the grid is not refreshed.
 //   grid: the orbit view stays closed and the main window active; the grid is refreshed
 //         every tick while the plotting draws into the hidden view.
-//   --pictures: the planets move as their pictures (Settings > "Images"), not as markers.
+//   --markers: the planets move as markers, not as their pictures (Settings > "Use sized
+//         planet images" off).
 //   --without: the painting short cuts (ui/fast_paths.h) that are turned off, by name:
 //         cells, tiles, numberfont.
 // Needs DISPLAY; bench/sustained_run.sh hosts it on Xvfb.
@@ -63,11 +64,11 @@ int main(int argc, char** argv)
     const bool viewOpen = argc > 1 && std::strcmp(argv[1], "view") == 0;
     const bool gridMode = argc > 1 && std::strcmp(argv[1], "grid") == 0;
     int seconds = 20;
-    bool pictures = false, understood = viewOpen || gridMode;
+    bool markers = false, understood = viewOpen || gridMode;
     QStringList turnedOff;
     for (int i = 2; i < argc && understood; ++i) {
-        if (std::strcmp(argv[i], "--pictures") == 0) {
-            pictures = true;
+        if (std::strcmp(argv[i], "--markers") == 0) {
+            markers = true;
         } else if (std::strcmp(argv[i], "--without") == 0 && i + 1 < argc) {
             understood = TurnOff(argv[++i]);
             turnedOff << QString::fromLocal8Bit(argv[i]);
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
     }
     if (!understood) {
         std::fprintf(stderr,
-                     "usage: %s view|grid [seconds measured > 0] [--pictures] [--without NAME,...]\n"
+                     "usage: %s view|grid [seconds measured > 0] [--markers] [--without NAME,...]\n"
                      "  names: cells, tiles, numberfont\n",
                      argv[0]);
         return 2;
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
         // As a user does it: All, Settings > Timer interval > "    1 msec", Start.
         fOrbits->btAll->click();
         fOrbits->mSettingsTimer1->trigger();
-        if (pictures)
+        if (markers)
             fOrbits->mSettingsImages->trigger();
         fOrbits->btStart->click();
         QTimer::singleShot(WarmUpMilliseconds, Qt::PreciseTimer, [&] {
@@ -133,7 +134,7 @@ int main(int argc, char** argv)
     const double cpu = last.Cpu - first.Cpu;
     std::printf("configuration: %s\n", viewOpen ? "orbit view open (grid not refreshed)"
                                                 : "orbit view closed, main window active (grid refreshed)");
-    std::printf("planets shown as: %s; short cuts turned off: %s\n", pictures ? "pictures" : "markers",
+    std::printf("planets shown as: %s; short cuts turned off: %s\n", markers ? "markers" : "pictures",
                 turnedOff.isEmpty() ? "none" : qPrintable(turnedOff.join(QLatin1Char(','))));
     std::printf("platform: %s, hardware_concurrency: %u\n",
                 qPrintable(QApplication::platformName()), std::thread::hardware_concurrency());

@@ -11,15 +11,12 @@
 //
 // Usage: bench_tick [ticks per run] [runs]
 
-#include "bench/answer_boxes.h"
+#include "bench/bench_program.h"
 #include "bench/median.h"
 #include "simulation/run.h"
 #include "ui/frame_pacer.h"
-#include "ui/main_window.h"
 #include "ui/orbit_view.h"
-#include "ui/message_box.h"
 #include "ui/plotting.h"
-#include "ui/program.h"
 #include "ui/results_grid.h"
 
 #include <QApplication>
@@ -191,32 +188,22 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    InstallProgramServices();
-    unsigned boxes = 0;
-    AnswerBoxesAtOnce(boxes);
+    TBenchProgram program(argc, argv);
+    QApplication::processEvents();
+    SelectPlanets(true);
+    fOrbits->mSettingsTimer1->trigger();
 
-    TResult hidden, shown;
-    {
-        TProgramWindows windows;
-        fOrbits->show();
-        QApplication::processEvents();
-        SelectPlanets(true);
-        fOrbits->mSettingsTimer1->trigger();
-
-        // As while the orbit view is not open: its controls take the frame but are hidden.
-        hidden = Measure(ticks, runs);
-        // As while it is open: every trace pixel and marker move marks a region to repaint.
-        fDraw->show();
-        QApplication::processEvents();
-        shown = Measure(ticks, runs);
-        fDraw->hide();
-        if (fOrbits->Run().State().Running)
-            fOrbits->btStartClick(fOrbits->btStart);
-        QApplication::processEvents();
-    }
-    SetMessageHandler({});
+    // As while the orbit view is not open: its controls take the frame but are hidden.
+    const TResult hidden = Measure(ticks, runs);
+    // As while it is open: every trace pixel and marker move marks a region to repaint.
+    fDraw->show();
+    QApplication::processEvents();
+    const TResult shown = Measure(ticks, runs);
+    fDraw->hide();
+    if (fOrbits->Run().State().Running)
+        fOrbits->btStartClick(fOrbits->btStart);
+    QApplication::processEvents();
+    program.Close();
 
 #ifdef __OPTIMIZE__
     const char* const optimised = "yes";
@@ -231,6 +218,6 @@ int main(int argc, char** argv)
     std::printf("hardware_concurrency: %u\n", std::thread::hardware_concurrency());
     Print("orbit view hidden:", hidden);
     Print("orbit view shown:", shown);
-    std::printf("boxes answered: %u\n", boxes);
+    std::printf("boxes answered: %u\n", program.Boxes);
     return 0;
 }

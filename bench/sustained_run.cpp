@@ -5,22 +5,26 @@
 // painted: how many a second, how evenly spaced, and whether each showed a new step.
 //
 // Usage: sustained_run view|grid [seconds measured] [timer interval in ms: 1 (default) or 10]
+//                      [--markers] [--without NAME,...]
 //   view: the orbit view is open (modal, as "Show orbits" opens it); the main window is
 //         inactive, so the grid is not refreshed.
 //   grid: the orbit view stays closed and the main window active; the grid is refreshed
 //         every tick while the plotting draws into the hidden view.
+//   --markers: the planets move as markers, not as their pictures (Settings > "Use sized
+//         planet images" off).
+//   --without: the painting short cuts (ui/fast_paths.h) that are turned off, by name:
+//         cells, tiles, numberfont.
 // Needs DISPLAY; bench/sustained_run.sh hosts it on Xvfb.
 
-#include "bench/answer_boxes.h"
+#include "bench/bench_program.h"
 #include "bench/process_usage.h"
-#include "ui/main_window.h"
+#include "ui/fast_paths.h"
 #include "ui/orbit_view.h"
-#include "ui/message_box.h"
-#include "ui/program.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,7 +33,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -102,83 +105,113 @@ private:
     bool Logging = false;
 };
 
+// Turns off the short cuts named, comma-separated; false on a name it does not know.
+bool TurnOff(const char* names)
+{
+    const std::pair<const char*, bool TFastPaths::*> switches[] = {
+        {"cells", &TFastPaths::CellPainter},
+        {"tiles", &TFastPaths::GlyphTiles},
+        {"numberfont", &TFastPaths::NumberFont}};
+    for (const QString& name : QString::fromLocal8Bit(names).split(QLatin1Char(','))) {
+        const auto named = std::find_if(std::begin(switches), std::end(switches),
+                                        [&](const auto& entry) { return name == QLatin1String(entry.first); });
+        if (named == std::end(switches))
+            return false;
+        FastPaths().*(named->second) = false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool viewOpen = argc > 1 && std::strcmp(argv[1], "view") == 0;
     const bool gridMode = argc > 1 && std::strcmp(argv[1], "grid") == 0;
-    const int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
-    const int interval = argc > 3 ? std::atoi(argv[3]) : 1;
-    if ((!viewOpen && !gridMode) || seconds <= 0 || (interval != 1 && interval != 10)) {
-        std::fprintf(stderr, "usage: %s view|grid [seconds measured > 0] [1|10]\n", argv[0]);
+    int seconds = 20, interval = 1, numbers = 0;
+    bool markers = false, understood = viewOpen || gridMode;
+    QStringList turnedOff;
+    for (int i = 2; i < argc && understood; ++i) {
+        if (std::strcmp(argv[i], "--markers") == 0) {
+            markers = true;
+        } else if (std::strcmp(argv[i], "--without") == 0 && i + 1 < argc) {
+            understood = TurnOff(argv[++i]);
+            turnedOff << QString::fromLocal8Bit(argv[i]);
+        } else if (numbers++ == 0) {
+            seconds = std::atoi(argv[i]);
+            understood = seconds > 0;
+        } else {
+            interval = std::atoi(argv[i]);
+            understood = interval == 1 || interval == 10;
+        }
+    }
+    if (!understood) {
+        std::fprintf(stderr,
+                     "usage: %s view|grid [seconds measured > 0] [1|10] [--markers] [--without NAME,...]\n"
+                     "  names: cells, tiles, numberfont\n",
+                     argv[0]);
         return 2;
     }
-
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    InstallProgramServices();
-    unsigned boxes = 0;
-    AnswerBoxesAtOnce(boxes);
 
     TSample first, last;
     int activeSamples = 0, samples = 0;
     QElapsedTimer clock;
+    TBenchProgram program(argc, argv);
     TFrameLog frames(clock);
-    application.installEventFilter(&frames);
-    {
-        TProgramWindows windows;
-        fOrbits->show();
-        fOrbits->activateWindow();
-        clock.start();
-        while (!fOrbits->isActiveWindow() && clock.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::instance()->installEventFilter(&frames);
+    fOrbits->activateWindow();
+    clock.start();
+    while (!fOrbits->isActiveWindow() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
 
-        auto sample = [&clock] {
-            return TSample{clock.nsecsElapsed(), CpuSeconds(), fOrbits->Run().State().StepCount};
-        };
-        // Whether the grid is being refreshed, looked at ten times a second.
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            ++samples;
-            activeSamples += fOrbits->IsDisplayActive() ? 1 : 0;
-        });
+    auto sample = [&clock] {
+        return TSample{clock.nsecsElapsed(), CpuSeconds(), fOrbits->Run().State().StepCount};
+    };
+    // Whether the grid is being refreshed, looked at ten times a second.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        ++samples;
+        activeSamples += fOrbits->IsDisplayActive() ? 1 : 0;
+    });
 
-        QTimer::singleShot(0, [&] {
-            // As a user does it: All, Settings > Timer interval > "    1 msec", Start. The
-            // check mark stands on "  10 msec" from the start, but 10 ms only comes by
-            // choosing it after another interval.
-            fOrbits->btAll->click();
-            fOrbits->mSettingsTimer1->trigger();
-            if (interval == 10)
-                fOrbits->mSettingsTimer10->trigger();
-            fOrbits->btStart->click();
-            QTimer::singleShot(WarmUpMilliseconds, Qt::PreciseTimer, [&] {
-                first = sample();
-                frames.Begin();
-                watch.start(100);
-                QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, [&] {
-                    last = sample();
-                    frames.End();
-                    watch.stop();
-                    fOrbits->btStart->click();  // Stop
-                    if (fDraw->isVisible())
-                        fDraw->btClose->click();
-                    QCoreApplication::quit();
-                });
+    QTimer::singleShot(0, [&] {
+        // As a user does it: All, Settings > Timer interval > "    1 msec", Start. The
+        // check mark stands on "  10 msec" from the start, but 10 ms only comes by
+        // choosing it after another interval.
+        fOrbits->btAll->click();
+        fOrbits->mSettingsTimer1->trigger();
+        if (interval == 10)
+            fOrbits->mSettingsTimer10->trigger();
+        if (markers)
+            fOrbits->mSettingsImages->trigger();
+        fOrbits->btStart->click();
+        QTimer::singleShot(WarmUpMilliseconds, Qt::PreciseTimer, [&] {
+            first = sample();
+            frames.Begin();
+            watch.start(100);
+            QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, [&] {
+                last = sample();
+                frames.End();
+                watch.stop();
+                fOrbits->btStart->click();  // Stop
+                if (fDraw->isVisible())
+                    fDraw->btClose->click();
+                QCoreApplication::quit();
             });
-            if (viewOpen)
-                fOrbits->btOrbits->click();  // opens the view modally until the end
         });
-        QApplication::exec();
-    }
-    SetMessageHandler({});
+        if (viewOpen)
+            fOrbits->btOrbits->click();  // opens the view modally until the end
+    });
+    QApplication::exec();
+    program.Close();
 
     const double wall = double(last.WallNanoseconds - first.WallNanoseconds) * 1e-9;
     const std::uint32_t steps = last.Steps - first.Steps;
     const double cpu = last.Cpu - first.Cpu;
     std::printf("configuration: %s\n", viewOpen ? "orbit view open (grid not refreshed)"
                                                 : "orbit view closed, main window active (grid refreshed)");
+    std::printf("planets shown as: %s; short cuts turned off: %s\n", markers ? "markers" : "pictures",
+                turnedOff.isEmpty() ? "none" : qPrintable(turnedOff.join(QLatin1Char(','))));
     std::printf("platform: %s, hardware_concurrency: %u\n",
                 qPrintable(QApplication::platformName()), std::thread::hardware_concurrency());
     std::printf("measured: %.2f s after %.1f s of warm-up, steps %u to %u\n", wall,
@@ -194,6 +227,6 @@ int main(int argc, char** argv)
     const long peak = StatusKilobytes("VmHWM");
     std::printf("peak RSS (VmHWM): %.1f MB (%.1f MiB), VmRSS at end %.1f MiB\n", peak * 1.024e-3,
                 peak / 1024.0, StatusKilobytes("VmRSS") / 1024.0);
-    std::printf("boxes answered: %u\n", boxes);
+    std::printf("boxes answered: %u\n", program.Boxes);
     return 0;
 }

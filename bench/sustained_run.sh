@@ -24,33 +24,8 @@ for needed in "$program" "$floor_program" "$tick_program"; do
     [ -x "$needed" ] || { echo "no $needed: build the benchmarks first" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# utime + stime of a process, in seconds.
-cpu_of() {
-    awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print ($12 + $13) / hz }' "/proc/$1/stat"
-}
-
-# A figure of a program's output: the number after "label: " on its line.
-figure() {
-    sed -n "s/^.*$2: \([0-9.]*\).*\$/\1/p" "$1" | head -n 1
-}
-
-# Xvfb picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+. "$(dirname "$0")/xvfb_display.sh"
+start_xvfb
 
 # One round: the floor, the view run, the floor, the grid run, the floor; then the floor
 # line and each run's ratio to the floors on either side of it, which go to ratios.txt.

@@ -239,6 +239,10 @@ void TestHelp::missingFileReportsItsName()
     QVERIFY2(box.Text.contains("\"help.txt\""), qPrintable(box.Text));
     QVERIFY(!fHelp->isVisible());
     QVERIFY(fHelp->memoHelp->toPlainText().isEmpty());
+    // The failure escaped the menu handler into the default error box, and the program
+    // goes on: the window still answers.
+    QTest::mouseClick(fOrbits->btAll, Qt::LeftButton);
+    QVERIFY(fOrbits->cbPlanets[9]->isChecked());
 
     // Every try repeats the report; the other text still opens.
     fOrbits->mHelpHelp->trigger();

@@ -32,7 +32,6 @@ private slots:
     void periodCellsAreTwelveCharacters();
     void statusLine();
     void displayActiveFollowsActivation();
-    void escapedExceptionReachesErrorBox();
     void exitClosesMainWindow();
     void menuBarTakesTheKeyboard_data();
     void menuBarTakesTheKeyboard();
@@ -434,22 +433,6 @@ void TestMainWindow::displayActiveFollowsActivation()
     fOrbits->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(fOrbits));
     QTRY_VERIFY(fOrbits->IsDisplayActive());
-}
-
-void TestMainWindow::escapedExceptionReachesErrorBox()
-{
-    // The test folder holds no help.txt: the open fails inside the menu handler.
-    QVERIFY(!QFile::exists("help.txt"));
-    fOrbits->mHelpHelp->trigger();
-    QCOMPARE(Program->Recorder->Boxes.size(), std::size_t{1});
-    const TRecordedBox& box = Program->Recorder->Boxes.front();
-    QCOMPARE(box.Kind, TMessageKind::Error);
-    QCOMPARE(box.Buttons, TMessageButtons::ContinueOrEnd);
-    QVERIFY2(box.Text.contains("\"help.txt\""), qPrintable(box.Text));
-    // The program goes on: the window still answers.
-    QVERIFY(!fHelp->isVisible());
-    QTest::mouseClick(fOrbits->btNone, Qt::LeftButton);
-    QVERIFY(TickedPlanets().isEmpty());
 }
 
 void TestMainWindow::exitClosesMainWindow()

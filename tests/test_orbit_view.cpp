@@ -928,7 +928,7 @@ void TestOrbitView::numberTextFontLaysOutAsShaping_data()
     QTest::addColumn<int>("pixelSize");
     for (const char* unit : {"Day", "Week", "Month"}) {
         QTest::addRow("step box, %s", unit) << QString(unit) + " = " << QString() << 17;
-        QTest::addRow("status line, %s", unit) << "Simulation - " + QString(unit) + " = " << ":" << 0;
+        QTest::addRow("a colon after the number, %s", unit) << "Simulation - " + QString(unit) + " = " << ":" << 0;
     }
     // Kerned pairs on either side of the number.
     QTest::newRow("kerned letters") << "AV WAVE 7" << "7 VA" << 17;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QPaintEvent>
 #include <QtTest>
 

@@ -1,63 +1,20 @@
 #pragma once
 
 #include "ui/frame_pacer.h"
+#include "ui/orbit_picture.h"
 
 #include <QAction>
 #include <QDialog>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-class QPainter;
 class QScrollArea;
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-// Turns a colour laid out $00BBGGRR (red in the low byte) into Qt's form.
-QRgb ToQRgb(std::int32_t color);
-
-// An image control holding a drawing picture. Drawing repaints only what it changed:
-// a pixel is set in the picture at once and shown with the next frame.
-class TImage : public QWidget, private TDisplayWork {
-public:
-    TImage(int width, int height, QWidget* parent);
-    const QImage& Picture() const { return PictureImage; }
-    void SetBrushColor(std::int32_t color) { BrushColor = ToQRgb(color); }
-    void FillCanvas();
-    // A pixel outside the picture is dropped.
-    void SetPixel(int x, int y, std::int32_t color);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void ApplyDisplay() override;
-
-    QImage PictureImage;
-    QRgb BrushColor = 0xFF000000;
-    // The pixels set since the last frame, gathered into a few rectangles.
-    std::vector<QRect> Unshown;
-};
-
-// A filled circle outlined by a one-pixel black line.
-class TShape : public QWidget {
-public:
-    TShape(int size, std::int32_t color, const QString& name, QWidget* parent);
-    QRgb BrushColor() const { return Fill; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void DrawCircle(QPainter& painter) const;
-
-    QRgb Fill;
-    QImage Drawn;  // the circle at one device pixel a pixel
-};
 
 class TfDraw : public QDialog, private TDisplayWork {
     Q_OBJECT

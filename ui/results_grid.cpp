@@ -3,7 +3,6 @@
 #include "simulation/exact_text.h"
 #include "simulation/rules.h"
 #include "ui/main_window.h"
-#include "ui/number_font.h"
 #include "ui/number_text.h"
 
 QString PeriodCellText(double period)
@@ -57,15 +56,9 @@ void TResultsDisplay::Keep(const std::vector<TOrbitInfo>& orbitInfos, std::uint3
 
 void TResultsDisplay::ApplyDisplay()
 {
-    const QString before = QStringLiteral("Simulation - ") + TimeUnit + QStringLiteral(" = ");
-    const QString after(QLatin1Char(':'));
-    // The status line lays out a new number every frame of a run; its font is chosen for
-    // the unit's texts once.
-    if (TimeUnit != FontUnit) {
-        fOrbits->laSimulation->setFont(NumberTextFont(fOrbits->laSimulation->font(), before, after));
-        FontUnit = TimeUnit;
-    }
-    fOrbits->laSimulation->SetCaption(before + QString::number(StepCount) + after);
+    fOrbits->laSimulation->SetCaption(QStringLiteral("Simulation - ") + TimeUnit +
+                                      QStringLiteral(" = ") + QString::number(StepCount) +
+                                      QLatin1Char(':'));
     TStringGrid* grid = fOrbits->grOrbits;
     for (std::size_t i = 0; i < Motion.size(); ++i) {
         const int column = static_cast<int>(i) + 1;

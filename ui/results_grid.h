@@ -42,5 +42,4 @@ private:
     std::vector<std::array<double, 4>> Motion;  // position X, Y, velocity X, Y by body index
     std::uint32_t StepCount = 0;
     QString TimeUnit;
-    QString FontUnit;  // the unit the status line's font was last chosen for
 };

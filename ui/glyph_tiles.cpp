@@ -1,0 +1,207 @@
+#include "ui/glyph_tiles.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+TGlyphFace::TGlyphFace(const QFont& font) : Font(font), Raw(QRawFont::fromFont(font))
+{
+    const QFontMetricsF metrics(font);
+    Ascent = metrics.ascent();
+    Height = static_cast<int>(metrics.ascent() + metrics.descent());
+    QString ascii;
+    for (char16_t c = 0; c < 128; ++c)
+        ascii += QChar(c);
+    const QList<quint32> indexes = Raw.glyphIndexesForString(ascii);
+    const QList<QPointF> advances = Raw.advancesForGlyphIndexes(indexes);
+    qreal overhang = 0, widest = 0;
+    for (int c = 0; c < 128 && c < indexes.size() && c < advances.size(); ++c) {
+        Index[static_cast<std::size_t>(c)] = indexes[c];
+        Advance[static_cast<std::size_t>(c)] = advances[c];
+        if (c >= 32 && c < 127 && indexes[c] != 0) {
+            const QRectF ink = Raw.boundingRect(indexes[c]);
+            overhang = std::max({overhang, -ink.left(), ink.right() - advances[c].x()});
+            widest = std::max(widest, advances[c].x());
+        }
+    }
+    // Room for the ink past the advance and its antialiased edge, on both sides.
+    const int reach = static_cast<int>(std::ceil(overhang)) + 2;
+    TileLeft = reach;
+    TileWidth = 2 * reach + static_cast<int>(std::ceil(widest)) + 1;
+    TileTop = static_cast<int>(std::ceil(Raw.ascent())) + 2;
+    TileHeight = TileTop + static_cast<int>(std::ceil(Raw.descent())) + 3;
+}
+
+std::vector<qreal> PenPositions(const TGlyphFace& face, const QString& text)
+{
+    std::vector<qreal> pens;
+    pens.reserve(static_cast<std::size_t>(text.size()) + 1);
+    qreal pen = 0;
+    for (const QChar c : text) {
+        const auto code = static_cast<std::size_t>(c.unicode());
+        // Anything but printable ASCII goes the long way, through the shaper.
+        if (code < 32 || code >= 127 || face.Index[code] == 0)
+            return {};
+        pens.push_back(pen);
+        pen += face.Advance[code].x();
+    }
+    pens.push_back(pen);
+    return pens;
+}
+
+bool DrawGlyphs(QPainter* painter, const TGlyphFace& face, QPointF baseline, const QString& text)
+{
+    const std::vector<qreal> pens = PenPositions(face, text);
+    if (!face.Raw.isValid() || pens.empty())
+        return false;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(text.size());
+    positions.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        indexes.append(face.Index[static_cast<std::size_t>(text[i].unicode())]);
+        positions.append(QPointF(pens[static_cast<std::size_t>(i)], 0));
+    }
+    QGlyphRun run;
+    run.setRawFont(face.Raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    painter->drawGlyphRun(baseline, run);
+    return true;
+}
+
+bool TGlyphTiles::Draw(QPainter* painter, const TGlyphFace& face, QPoint baseline,
+                       const QString& text, QRgb pen, QRgb background, const QRect& area)
+{
+    // The tiles go straight into the image the painter paints on, within the region the
+    // paint covers, where the background is already down.
+    const QTransform& device = painter->deviceTransform();
+    if (painter->hasClipping() || device.type() > QTransform::TxTranslate ||
+        device.dx() != std::floor(device.dx()) || device.dy() != std::floor(device.dy()))
+        return false;
+    QPaintEngine* engine = painter->paintEngine();
+    QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    if (!target || target->devType() != QInternal::Image)
+        return false;
+    QImage& image = *static_cast<QImage*>(target);
+    const std::vector<qreal> pens = PenPositions(face, text);
+    if (QImage::toPixelFormat(image.format()).bitsPerPixel() != 32 || image.devicePixelRatio() != 1 ||
+        qAlpha(background) != 255 || !face.Raw.isValid() || pens.empty())
+        return false;
+
+    // Where each glyph's tile lies on the image; no two may change one column.
+    struct TPlaced {
+        const TTile* Tile;
+        QPoint Corner;
+    };
+    std::vector<TPlaced> placed;
+    placed.reserve(static_cast<std::size_t>(text.size()));
+    TTileSet& tiles = TileSetFor(face, pen, background, image.format());
+    const QPoint offset(static_cast<int>(device.dx()), static_cast<int>(device.dy()));
+    int changedUpTo = std::numeric_limits<int>::min();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // Pens lie on sixty-fourths of a pixel, as the glyphs' advances do.
+        const qreal penX = pens[static_cast<std::size_t>(i)];
+        const qreal whole = std::floor(penX);
+        const int sixtyFourths = static_cast<int>(std::lround((penX - whole) * 64));
+        if (sixtyFourths / 64.0 != penX - whole)
+            return false;
+        const TTile& tile = TileFor(tiles, text[i].unicode(), sixtyFourths);
+        if (!tile.Whole)
+            return false;
+        if (tile.Pixels.isNull())
+            continue;
+        const QPoint corner = offset + baseline + QPoint(static_cast<int>(whole), 0) + tile.Corner;
+        if (corner.x() <= changedUpTo)
+            return false;
+        changedUpTo = corner.x() + tile.Pixels.width() - 1;
+        placed.push_back({&tile, corner});
+    }
+
+    const QRegion painted = engine->systemClip().isEmpty() ? QRegion(image.rect()) : engine->systemClip();
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const QRect& visible : painted & area.translated(offset) & image.rect()) {
+        for (const TPlaced& glyph : placed) {
+            const TTile& tile = *glyph.Tile;
+            const QRect changed = QRect(glyph.Corner, tile.Pixels.size()) & visible;
+            if (changed.isEmpty())
+                continue;
+            // No other glyph changes these columns: the tile's rows go in whole.
+            const uchar* const tileBits = tile.Pixels.constBits();
+            const qsizetype tileStride = tile.Pixels.bytesPerLine();
+            const auto rowBytes = sizeof(quint32) * static_cast<std::size_t>(changed.width());
+            for (int y = changed.top(); y <= changed.bottom(); ++y)
+                std::memcpy(bits + y * stride + sizeof(quint32) * static_cast<std::size_t>(changed.left()),
+                            tileBits + (y - glyph.Corner.y()) * tileStride +
+                                sizeof(quint32) * static_cast<std::size_t>(changed.left() - glyph.Corner.x()),
+                            rowBytes);
+        }
+    }
+    return true;
+}
+
+TGlyphTiles::TTileSet& TGlyphTiles::TileSetFor(const TGlyphFace& face, QRgb pen, QRgb background,
+                                               QImage::Format format)
+{
+    for (TTileSet& set : TileSets)
+        if (set.Face == &face && set.Pen == pen && set.Background == background && set.Format == format)
+            return set;
+    // Colours change with the palette and with the window's activation: a few sets at
+    // a time.
+    if (TileSets.size() >= 8)
+        TileSets.clear();
+    TTileSet set;
+    set.Face = &face;
+    set.Pen = pen;
+    set.Background = background;
+    set.Format = format;
+    TileSets.push_back(std::move(set));
+    return TileSets.back();
+}
+
+const TGlyphTiles::TTile& TGlyphTiles::TileFor(TTileSet& set, char16_t character, int sixtyFourths)
+{
+    qint16& slot = set.Index[character][static_cast<std::size_t>(sixtyFourths)];
+    if (slot >= 0)
+        return set.Tiles[static_cast<std::size_t>(slot)];
+    const TGlyphFace& face = *set.Face;
+    QImage drawn(face.TileWidth, face.TileHeight, set.Format);
+    drawn.fill(QColor::fromRgba(set.Background));
+    const quint32 under = reinterpret_cast<const quint32*>(drawn.constScanLine(0))[0];
+    {
+        QPainter painter(&drawn);
+        painter.setPen(QColor::fromRgba(set.Pen));
+        QGlyphRun run;
+        run.setRawFont(face.Raw);
+        run.setGlyphIndexes({face.Index[character]});
+        run.setPositions({QPointF()});
+        painter.drawGlyphRun(QPointF(face.TileLeft + sixtyFourths / 64.0, face.TileTop), run);
+    }
+    QRect changed;
+    TTile tile;
+    for (int row = 0; row < face.TileHeight; ++row) {
+        const auto* pixels = reinterpret_cast<const quint32*>(drawn.constScanLine(row));
+        for (int column = 0; column < face.TileWidth; ++column) {
+            if (pixels[column] == under)
+                continue;
+            changed |= QRect(column, row, 1, 1);
+            if (row == 0 || row == face.TileHeight - 1 || column == 0 || column == face.TileWidth - 1)
+                tile.Whole = false;
+        }
+    }
+    if (!changed.isEmpty()) {
+        tile.Pixels = drawn.copy(changed);
+        tile.Corner = changed.topLeft() - QPoint(face.TileLeft, face.TileTop);
+    }
+    slot = static_cast<qint16>(set.Tiles.size());
+    set.Tiles.push_back(tile);
+    return set.Tiles.back();
+}

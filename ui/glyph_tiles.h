@@ -1,0 +1,78 @@
+#pragma once
+
+// Texts of printable ASCII in one face, painted without the shaper: the face's glyphs found
+// once, and each glyph drawn once as a tile that is then copied into the image a painter
+// paints on. Used by the grid's cells (grid_cell_delegate.h); nothing else needs it.
+
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRawFont>
+#include <QString>
+
+#include <array>
+#include <deque>
+#include <vector>
+
+class QPainter;
+
+// The glyphs of one face for the ASCII characters, found once: the cells hold numbers in a
+// monospaced face, which need no shaping.
+struct TGlyphFace {
+    explicit TGlyphFace(const QFont& font);
+
+    QFont Font;
+    QRawFont Raw;
+    std::array<quint32, 128> Index{};
+    std::array<QPointF, 128> Advance{};
+    qreal Ascent = 0;
+    int Height = 0;  // of a line, in whole pixels
+    // A tile holds any one glyph whole: its pen lies TileLeft columns from the left and its
+    // baseline TileTop rows from the top.
+    int TileLeft = 0, TileTop = 0, TileWidth = 0, TileHeight = 0;
+};
+
+// The pen positions of a text's glyphs, one more for its end; empty when it is not
+// printable ASCII of the face.
+std::vector<qreal> PenPositions(const TGlyphFace& face, const QString& text);
+
+// The text as one run of the face's glyphs; false when PenPositions finds it empty.
+bool DrawGlyphs(QPainter* painter, const TGlyphFace& face, QPointF baseline, const QString& text);
+
+class TGlyphTiles {
+public:
+    // A text put together from tiles, pixel for pixel as drawing its glyphs in turn puts
+    // it: where no two glyphs change one column, each pixel is one glyph's or the
+    // background's. False where that does not hold, or the painter does not paint whole
+    // pixels of a 32-bit image without scaling or clipping of its own.
+    bool Draw(QPainter* painter, const TGlyphFace& face, QPoint baseline, const QString& text,
+              QRgb pen, QRgb background, const QRect& area);
+
+private:
+    // One glyph drawn on a background at one fraction of a pixel past its pen: the part
+    // of it that differs from the background, and where that part lies from the pen.
+    struct TTile {
+        QImage Pixels;
+        QPoint Corner;  // of Pixels, from the pen on the baseline
+        bool Whole = true;  // the glyph fitted the picture it was drawn on
+    };
+    // The tiles of one face in one set of colours, each made when it is first needed,
+    // found by character and sixty-fourth of a pixel.
+    struct TTileSet {
+        const TGlyphFace* Face;
+        QRgb Pen, Background;
+        QImage::Format Format;
+        std::vector<std::array<qint16, 64>> Index = std::vector<std::array<qint16, 64>>(128, EmptyRow());
+        std::deque<TTile> Tiles;  // in place as more are made
+        static std::array<qint16, 64> EmptyRow()
+        {
+            std::array<qint16, 64> row;
+            row.fill(-1);
+            return row;
+        }
+    };
+    TTileSet& TileSetFor(const TGlyphFace& face, QRgb pen, QRgb background, QImage::Format format);
+    static const TTile& TileFor(TTileSet& set, char16_t character, int sixtyFourths);
+
+    std::vector<TTileSet> TileSets;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/glyph_tiles.h"
+
+#include <QStyledItemDelegate>
+
+#include <memory>
+#include <vector>
+
+// Paints a plain text cell of a TStringGrid the way the style does, with one text layout
+// where the style takes three; selected or focused cells are left to the style. Each cell
+// also draws the grid lines on its right and below, as the view draws them.
+class TGridCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    void PaintText(QPainter* painter, const QStyleOptionViewItem& option, const QRect& content,
+                   const QModelIndex& index) const;
+    void PaintGridLines(QPainter* painter, const QStyleOptionViewItem& option,
+                        const QRect& content) const;
+    const TGlyphFace& FaceFor(const QFont& font) const;
+
+    mutable std::vector<std::unique_ptr<TGlyphFace>> Faces;
+    mutable TGlyphTiles Tiles;
+};

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 """Draws the planet pictures (assets/planets/*.gif), the window icon (assets/trelmaris.png)
 and the desktop icons (assets/icons/hicolor/: PNGs with transparency and an SVG).
 
@@ -636,6 +639,8 @@ def icon_svg():
     glow_radius = SUN_RADIUS + 35
     parts = [
         '<?xml version="1.0" encoding="UTF-8"?>',
+        "<!-- SPDX-License-Identifier: GPL-3.0-or-later -->",
+        "<!-- Copyright The 2D Trelmaris Simulation contributors -->",
         f'<svg xmlns="http://www.w3.org/2000/svg" width="{ICON_UNITS}" height="{ICON_UNITS}"'
         f' viewBox="0 0 {ICON_UNITS} {ICON_UNITS}">',
         "  <defs>",

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // The floor under the sustained run: the same step of the Sun and the nine planets on
 // the same "    1 msec" precise timer, in a bare event loop with no window, no widget and
 // no display. What the program costs a step beyond this is what its windows cost.

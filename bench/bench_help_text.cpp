@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // Time from "Application help" to the help window on show with its text laid out, or to
 // the box that refuses it, for texts up to the 1 MiB the program reads: the shipped text,
 // long lines, and what a hostile file can hold within the limit (characters of many

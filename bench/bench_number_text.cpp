@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // Cost of one number text, against the bare locale-free conversion of its digits in the
 // same run: the gap is the separators and the string. Also what noticing a change of the
 // default locale costs on every call, what asking QLocale for the separators on every

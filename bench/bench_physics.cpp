@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // Cost of one simulation step of the Sun and the nine planets, against the same
 // arithmetic written inline over a flat array: the gap is what the body objects,
 // the per-pair call and the error handling around it cost.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 #pragma once
 
 // The start-up the benchmarks of the program's windows share: the application object, the

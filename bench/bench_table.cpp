@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // What printing a table costs over the run it prints: trelmaris-table's writer against the
 // same run's physics steps alone, all nine planets, 1 day, rounds taken in turn so that a
 // drift in the machine's speed hits both alike. Prints the medians, their ratio and the

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // Cost of one whole timer tick of a run of all nine planets, without painting: the step,
 // the snapshots, what the grid and the plotting keep for the next frame, as the program's
 // timer handler does them; and the display work of a frame, which brings the widgets up

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # What each painting short cut (ui/fast_paths.h) buys: bench/sustained_run in the short
 # cut's mode, with it and without it in turn (with, without, with, without ...), on one
 # Xvfb screen, with bench/bare_timer's floor measured before each pair. Prints every run's

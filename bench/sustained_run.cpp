@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // A sustained run of the program's own windows on a real display: all nine planets at the
 // "    1 msec" timer interval, driven by the real QTimer in the real event loop, with every
 // repaint carried out and flushed to the X server. Reports steps per second, the process's

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # Hosts bench/sustained_run on its own Xvfb screen, once with the orbit view open and once
 # with the main window's grid refreshed, and prints each run's figures plus the X server's
 # CPU time over that run. bench/bare_timer measures the floor, the same step on the same

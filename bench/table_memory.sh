@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # Peak resident memory and time of trelmaris-table over runs of growing length: all nine
 # planets, 1 day, every 1000th step printed to /dev/null. Memory should not grow with the
 # run: the rows are streamed, never kept.

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # Sourced by the benchmark scripts that run the program on a display of their own.
 # start_xvfb starts Xvfb on a free display, exports DISPLAY and sets xvfb (its process) and
 # work (a scratch folder); both go away when the script exits.

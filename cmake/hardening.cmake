@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # The hardening that Debian's build flags ask for (dpkg-buildflags with hardening=+all):
 # stack protector, format checks, fortified C library calls, a position-independent
 # executable, and relocations made read-only and resolved at start (relro, now).

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # cmake -DLOCALE=de_DE -DFOLDER=dir -P make_locale.cmake: compiles the locale LOCALE.UTF-8
 # from the sources of Debian's "locales" package into FOLDER, for LOCPATH=FOLDER.
 find_program(LOCALEDEF localedef)

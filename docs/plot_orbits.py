@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 """Plots the orbits in a trelmaris-table CSV as a PNG: each body's path in its colour,
 on axes in astronomical units. A CSV saved from the window's grid has the same columns and
 draws each body where it stood.

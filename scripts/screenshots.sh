@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # Makes the README's pictures from the real program on its own virtual X screen:
 #   docs/main-window.png         the main window during a run of Mercury to Mars and Jupiter
 #   docs/orbit-view.png          the orbit view of that run, after Jupiter's revolution

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # Installs the Debian packages that are missing and builds the project into build/.
 #
 #   setup.sh            the program, the tests and the benchmarks, with what the tests use

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # Sets up and builds, then runs every test; exits non-zero when any fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 #pragma once
 
 // Numbers for files and tables that other programs read back: the shortest text that

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // trelmaris-table: a run of the simulation printed as a table, without a window.
 
 #include "table/table_options.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 #pragma once
 
 // Standard output for a program whose reader is gone: a pipe whose reading end is closed

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // The planet data as the bodies receive it. Expected values are written out here rather
 // than read from the tables, so a mistyped or shifted table entry shows.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 #include "closed_pipe.h"
 
 #include "trelmaris_version.h"

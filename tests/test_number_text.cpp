@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // Number texts: the forms themselves under locales set with QLocale::setDefault, their
 // digits against the C library's printf, and everything the user reads (grid cells,
 // status line, step box, revolution message) under the process locale that ctest sets

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // The force law and the integration step, checked bit for bit: the physics library is
 // built without contraction, so every result below is fixed by its sequence of operations.
 

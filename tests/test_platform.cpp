@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 #include "paint_recorder.h"
 
 #include "ui/auto_size_label.h"

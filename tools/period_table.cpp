@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // Measures how long each planet takes to go once round the Sun in the program's own
 // physics, at each of the three time steps, and compares it with the catalogue period.
 // The figures are quoted in info.txt; nothing here is checked or timed.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 #pragma once
 
 // The windows change at most once per refresh of the screen. At the fastest timer a run

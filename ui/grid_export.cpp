@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // The results grid's numbers for other programs: the selected cells or all of them on the
 // clipboard, as a spreadsheet pastes them, and the shown bodies as a CSV file.
 

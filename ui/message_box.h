@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 #pragma once
 
 // Every box the program shows, and the default error box for an exception that escapes

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // Start and Stop, the tick, Pause and Resume: the window's side of a run. The run's own
 // rules are in simulation/run.h; these handlers read the controls, call the run, show its
 // boxes and bring the controls up to date.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // Saving the orbit picture as a PNG file.
 
 #include "ui/menu_items.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // The Settings menu: check marks, the time step and the timer interval. Nothing here
 // starts, stops or redraws anything; each setting counts when its reader next runs.
 

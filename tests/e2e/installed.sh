@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # The installed program finds its help texts: the build tree installed with `cmake --install`
 # into a temporary prefix, the program started from there in an empty folder, as a launcher
 # or a terminal elsewhere would. Both Help items show the texts installed with it, and a

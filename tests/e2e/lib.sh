@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # Helpers for driving the real program on a virtual X screen with real input events.
 # Sourced by tests/e2e/run.sh and scripts/screenshots.sh; both set PROBE (the e2e_probe
 # executable) and ARTIFACTS (a folder for screenshots) before calling anything here.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The 2D Trelmaris Simulation contributors
+
 // A small helper for the end-to-end scripts: it grabs the X screen into a PNG and reads
 // pixels back out of one, so that the scripts need no image package.
 //

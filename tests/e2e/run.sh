@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # End-to-end test: the real program on its own virtual X screen, driven by real mouse and
 # keyboard events, checked by what a person would see: windows and message boxes by their
 # titles and sizes, the boxes' texts, and the orbit picture's pixels.

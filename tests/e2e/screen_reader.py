@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 """What a screen reader hears of the running program, through the desktop's AT-SPI bus.
 
     screen_reader.py listen FILE SECONDS   names announced by labels, one a line, until SECONDS pass

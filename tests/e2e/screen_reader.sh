@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # The real program as a screen reader meets it, through an accessibility bus of its own:
 # the grid's numbers come with their body and quantity as headers, and the status line
 # is announced when the run halts (Pause, Stop), not at every step.

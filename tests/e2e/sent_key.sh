@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # The real program answered by a key sent to a box's own window, as on-screen keyboards and
 # automation tools send keys: Earth and Mars at "  10 msec" with the orbit view open. The
 # key that answers Earth's box is left held down (xdotool presses it through XTEST, as the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # The real program on a 1366 x 768 screen, smaller than the orbit view: every window's Close
 # button and the main window's Start button lie on the screen and answer a real click; the
 # main and help windows, which fit, stand where they were laid out.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # The real program under a window manager (openbox): every window's frame lies on the
 # screen, at its laid-out place where it fits there, the orbit view is the main window's
 # dialog, and every run control of the main window answers a real click where it stands.

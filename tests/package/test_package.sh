@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The 2D Trelmaris Simulation contributors
+
 # Builds the Debian package through debian/ (dpkg-buildpackage), twice, from two copies of
 # the source tree in different folders, and sees that the two builds give the same bytes.
 # Checks what the package and its debugging symbols package hold and lints them (lintian,

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
@@ -403,6 +404,12 @@ void TestAccessibility::numberCellHeaders()
     QCOMPARE(cell->text(QAccessible::Name), fOrbits->grOrbits->Cell(column, row));
     const QList<QAccessibleInterface*> columnHeaders = cell->tableCellInterface()->columnHeaderCells();
     const QList<QAccessibleInterface*> rowHeaders = cell->tableCellInterface()->rowHeaderCells();
+    // Qt makes the header cells anew for each caller and leaves them to it; a screen reader's
+    // bridge registers them, and so does this test, to free them.
+    const auto freeHeaders = qScopeGuard([&] {
+        for (QAccessibleInterface* header : columnHeaders + rowHeaders)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(header));
+    });
     QCOMPARE(columnHeaders.size(), 1);
     QCOMPARE(rowHeaders.size(), 1);
     QCOMPARE(columnHeaders[0]->role(), QAccessible::ColumnHeader);

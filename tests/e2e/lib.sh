@@ -66,20 +66,33 @@ cleanup() {
     wait 2>/dev/null || true
 }
 
-# Starts Xvfb on the first free display and exports DISPLAY; it writes the number it took
-# to the file once it accepts connections. The root window is white (-wr), so that the
-# black orbit picture's edges show against it.
+# Starts Xvfb on a free display and exports DISPLAY; Xvfb writes the number to the file once
+# it accepts connections. The root window is white (-wr), so that the black orbit picture's
+# edges show against it.
+#
+# The number is drawn at random, not the first free one: when many tests start and end at
+# once (ctest -j), a server still shutting down on the lowest number can take the
+# connections meant for the next server there, or remove its socket.
 start_display() {
     mkdir -p "$ARTIFACTS"
-    local number_file="$ARTIFACTS/display.$$"
-    : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp -wr 3>"$number_file" \
-        >"$ARTIFACTS/xvfb.log" 2>&1 &
-    XVFB_PID=$!
+    local number_file="$ARTIFACTS/display.$$" attempt number
     trap cleanup EXIT
-    until_true "$DEADLINE" grep -q '^[0-9]' "$number_file" ||
-        fail "Xvfb did not start within ${DEADLINE}s (see $ARTIFACTS/xvfb.log)"
-    export DISPLAY=":$(head -n 1 "$number_file")"
+    for attempt in $(seq 20); do
+        number=$((100 + RANDOM % 900))
+        [ ! -e "/tmp/.X$number-lock" ] || continue
+        : >"$number_file"
+        Xvfb ":$number" -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp -wr \
+            3>"$number_file" >"$ARTIFACTS/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        # Until it answers, or ends because another server holds the number.
+        until_true "$DEADLINE" eval 'grep -q "^[0-9]" "$number_file" || ! kill -0 "$XVFB_PID" 2>/dev/null' ||
+            fail "Xvfb did not start within ${DEADLINE}s (see $ARTIFACTS/xvfb.log)"
+        grep -q "^[0-9]" "$number_file" && break
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=""
+    done
+    [ -n "$XVFB_PID" ] || fail "Xvfb found no free display (see $ARTIFACTS/xvfb.log)"
+    export DISPLAY=":$number"
     rm -f "$number_file"
     export XDG_RUNTIME_DIR="$ARTIFACTS/runtime"
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"

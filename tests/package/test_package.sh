@@ -134,6 +134,7 @@ awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' "$work/contents" | sort >"$wor
 {
     cat <<LIST
 /usr/bin/trelmaris
+/usr/bin/trelmaris-plot
 /usr/share/applications/trelmaris.desktop
 /usr/share/doc/trelmaris/changelog.gz
 /usr/share/doc/trelmaris/copyright
@@ -143,6 +144,7 @@ awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' "$work/contents" | sort >"$wor
 /usr/share/icons/hicolor/64x64/apps/trelmaris.png
 /usr/share/icons/hicolor/scalable/apps/trelmaris.svg
 /usr/share/lintian/overrides/trelmaris
+/usr/share/man/man1/trelmaris-plot.1.gz
 /usr/share/man/man1/trelmaris.1.gz
 /usr/share/metainfo/$app_id.metainfo.xml
 /usr/share/trelmaris/help.txt
@@ -154,7 +156,9 @@ LIST
     fi
 } | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package holds other files than expected"
-grep -q -- '^-rwxr-xr-x .* \./usr/bin/trelmaris$' "$work/contents" || fail "the program is not executable"
+for program in trelmaris trelmaris-plot; do
+    grep -q -- "^-rwxr-xr-x .* \./usr/bin/$program\$" "$work/contents" || fail "$program is not executable"
+done
 
 echo "== debugging symbols"
 programs=(trelmaris)
@@ -168,7 +172,7 @@ for program in "${programs[@]}"; do
 done
 
 echo "== the files as Debian wants them"
-pages=(trelmaris)
+pages=(trelmaris trelmaris-plot)
 [ "$has_table_tool" = 0 ] || pages+=(trelmaris-table)
 for file in usr/share/doc/trelmaris/changelog.gz "${pages[@]/#/usr/share/man/man1/}"; do
     [ "${file%.gz}" != "$file" ] || file=$file.1.gz
@@ -189,6 +193,17 @@ for page in "${pages[@]}"; do
     warnings=$(MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "warnings from the manual page $page: $warnings"
 done
+
+echo "== the plot command draws the table tool's nine planets"
+if [ "$has_table_tool" = 1 ] && command -v python3 >/dev/null; then
+    "$work/root/usr/bin/trelmaris-table" --planets all --steps 700 --every 2 >"$work/nine.csv" ||
+        fail "trelmaris-table from the package"
+    "$work/root/usr/bin/trelmaris-plot" "$work/nine.png" <"$work/nine.csv" || fail "trelmaris-plot from the package"
+    [ "$(head -c 8 "$work/nine.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+        fail "trelmaris-plot wrote no PNG file"
+else
+    echo "(no table tool or no python3: not drawn)"
+fi
 
 echo "== desktop entry"
 entry_file="$work/root/usr/share/applications/trelmaris.desktop"

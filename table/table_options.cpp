@@ -107,7 +107,7 @@ TTableCommand ParseTableCommand(const QStringList& arguments)
         {Format, QString(), QStringLiteral("csv|tsv")},
         {Events, QString()},
         {{QStringLiteral("h"), Help}, QString()},
-        {Version, QString()},
+        {{QStringLiteral("v"), Version}, QString()},
     });
     if (!parser.parse(arguments))
         return Failed(parser.errorText());
@@ -186,7 +186,7 @@ QString TableUsage()
         "                         revolution completes within the run, at the step the\n"
         "                         window announces it: step,body,period_days\n"
         "  -h, --help             print this help and exit\n"
-        "  --version              print the version and exit\n"
+        "  -v, --version          print the version and exit\n"
         "\n"
         "A progress bar goes to the standard error when it is a terminal.\n"
         "Exit status: 0 done; 1 the output could not be written; 2 bad options, or a\n"

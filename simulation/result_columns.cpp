@@ -46,18 +46,25 @@ void AppendField(std::string& text, TResultColumn column, std::uint64_t step,
     }
 }
 
-} // namespace
-
-void AppendHeader(std::string& text, TColumnList columns, char separator)
+// One line: each column's field, then the line break.
+template <class TField>
+void AppendLine(std::string& text, TColumnList columns, char separator, TField field)
 {
     bool first = true;
     for (TResultColumn column : columns) {
         if (!first)
             text += separator;
-        text += ColumnName(column);
+        field(column);
         first = false;
     }
     text += '\n';
+}
+
+} // namespace
+
+void AppendHeader(std::string& text, TColumnList columns, char separator)
+{
+    AppendLine(text, columns, separator, [&text](TResultColumn column) { text += ColumnName(column); });
 }
 
 std::string HeaderText(TColumnList columns, char separator)
@@ -70,14 +77,9 @@ std::string HeaderText(TColumnList columns, char separator)
 void AppendRow(std::string& text, TColumnList columns, char separator, std::uint64_t step,
                std::uint64_t elapsedDays, const TOrbitInfo& body)
 {
-    bool first = true;
-    for (TResultColumn column : columns) {
-        if (!first)
-            text += separator;
+    AppendLine(text, columns, separator, [&](TResultColumn column) {
         AppendField(text, column, step, elapsedDays, body);
-        first = false;
-    }
-    text += '\n';
+    });
 }
 
 std::string ResultsCsv(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCount,

@@ -151,10 +151,11 @@ bool WriteStateRows(TOutput& out, const TRunState& s)
 bool WriteEventRows(TOutput& out, const TRunState& s)
 {
     const double elapsed = ElapsedDays(s.StepCount, s.TimeStep);
+    const std::uint64_t elapsedDays = SimulatedDays(s.StepCount, s.TimeStep);
     for (std::uint32_t i = 1; i < s.BodyCount; ++i) {
         const TOrbitInfo& planet = s.OrbitInfos[i];
         if (RevolutionDue(planet.Period, elapsed, s.TimeStep) &&
-            !out.Row(EventColumns, s.StepCount, 0, planet))
+            !out.Row(EventColumns, s.StepCount, elapsedDays, planet))
             return false;
     }
     return true;

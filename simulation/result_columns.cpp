@@ -64,7 +64,8 @@ void AppendLine(std::string& text, TColumnList columns, char separator, TField f
 
 void AppendHeader(std::string& text, TColumnList columns, char separator)
 {
-    AppendLine(text, columns, separator, [&text](TResultColumn column) { text += ColumnName(column); });
+    AppendLine(text, columns, separator,
+               [&text](TResultColumn column) { text += ColumnName(column); });
 }
 
 std::string HeaderText(TColumnList columns, char separator)

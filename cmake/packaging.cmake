@@ -53,11 +53,11 @@ install(CODE "
     set(TRELMARIS_RELEASE_DATE [[${TRELMARIS_RELEASE_DATE}]])
     configure_file([[${PROJECT_SOURCE_DIR}/assets/trelmaris.desktop.in]]
                    [[${packageFiles}/trelmaris.desktop]] @ONLY)
-    foreach(page trelmaris.1 trelmaris-table.1)
+    foreach(page trelmaris.1 trelmaris-table.1 trelmaris-plot.1)
         configure_file(\"${PROJECT_SOURCE_DIR}/assets/man/\${page}.in\" \"${packageFiles}/\${page}\" @ONLY)
     endforeach()
     configure_file([[${changelog}]] [[${packageFiles}/changelog]] COPYONLY)
-    foreach(file trelmaris.1 trelmaris-table.1 changelog)
+    foreach(file trelmaris.1 trelmaris-table.1 trelmaris-plot.1 changelog)
         execute_process(COMMAND gzip -9nf \"${packageFiles}/\${file}\" COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
 ")
@@ -70,6 +70,10 @@ install(DIRECTORY assets/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icon
 install(FILES ${PROJECT_BINARY_DIR}/${TRELMARIS_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES debian/copyright ${packageFiles}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README's plotting script, as a command: it draws the table tool's output and the
+# grid's CSV.
+install(PROGRAMS docs/plot_orbits.py DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME trelmaris-plot)
+install(FILES ${packageFiles}/trelmaris-plot.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The table tool is installed when the build has it; its target may be defined anywhere
 # in the tree, so the check waits until every CMakeLists.txt has been read.

@@ -1,24 +1,28 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright The 2D Trelmaris Simulation contributors
 
 """Plots the orbits in a trelmaris-table CSV as a PNG: each body's path in its colour,
-on axes in astronomical units. A CSV saved from the window's grid has the same columns and
-draws each body where it stood.
+on axes in astronomical units, y growing downward as in the program's orbit view. A CSV
+saved from the window's grid has the same columns and draws each body where it stood.
 
-Only the standard library is used, so it runs with any Python 3:
+Only the standard library is used, so it runs with any Python 3. The package installs it
+as trelmaris-plot:
 
+    trelmaris-table --planets all --steps 700 --every 2 | trelmaris-plot plot.png
+    trelmaris-plot plot.png < results.csv
     build/trelmaris-table --planets mercury,venus,earth,mars --steps 700 --every 2 \\
         | python3 docs/plot_orbits.py docs/orbits-plot.png
-    python3 docs/plot_orbits.py plot.png < results.csv
 """
 
 import csv
 import math
+import os
 import struct
 import sys
 import zlib
 
+USAGE = f"usage: {os.path.basename(sys.argv[0])} OUTPUT.png < CSV (from trelmaris-table or Save as CSV)"
 AU = 149599993856.0  # metres, as the program's physics has it
 SIZE = 800
 MARGIN = 60
@@ -105,40 +109,61 @@ def read_paths(stream):
     return paths, max(last.values())
 
 
+def legend_rows(names):
+    """The names in rows of the legend, each row as wide as the plot at most."""
+    rows, width = [[]], 0
+    for name in names:
+        wide = 12 * len(name)
+        if rows[-1] and width + wide > SIZE - 2 * MARGIN:
+            rows.append([])
+            width = 0
+        rows[-1].append(name)
+        width += wide + 12
+    return rows
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: trelmaris-table ... | plot_orbits.py OUTPUT.png")
+    if len(sys.argv) == 2 and sys.argv[1] in ("-h", "--help"):
+        print(USAGE)
+        return
+    if len(sys.argv) != 2 or sys.argv[1].startswith("-"):
+        sys.exit(USAGE)
     paths, (steps, days) = read_paths(sys.stdin)
     reach = max(max(abs(x), abs(y)) for path in paths.values() for x, y in path)
     grid = 0.5 if reach <= 3 else 5.0 if reach <= 30 else 10.0
     reach = math.ceil(reach / grid) * grid
     scale = (SIZE - 2 * MARGIN) / (2 * reach)  # pixels per AU
+    legend = legend_rows(paths)
+    top = 20 * (len(legend) - 1)  # the legend's rows beyond the first push the plot down
 
     def pixel(x, y):
-        # y grows downward on screen, as in the program's orbit view
-        return round(SIZE / 2 + x * scale), round(SIZE / 2 + y * scale)
+        # y grows downward, as in the program's orbit view
+        return round(SIZE / 2 + x * scale), round(top + SIZE / 2 + y * scale)
 
-    picture = Picture(SIZE, SIZE)
+    picture = Picture(SIZE, top + SIZE)
+    bottom = top + SIZE - MARGIN
     ticks = round(reach / grid)
     for i in range(-ticks, ticks + 1):
-        x, _ = pixel(i * grid, 0)
-        picture.line(x, MARGIN, x, SIZE - MARGIN, GREY)
-        picture.line(MARGIN, x, SIZE - MARGIN, x, GREY)
+        x, y = pixel(i * grid, i * grid)
+        picture.line(x, top + MARGIN, x, bottom, GREY)
+        picture.line(MARGIN, y, SIZE - MARGIN, y, GREY)
         label = f"{i * grid:g}"
-        picture.text(x - 6 * len(label), SIZE - MARGIN + 8, label, BLACK)
-        if i % 2 == 0:  # y grows downward, as in the orbit view
-            picture.text(MARGIN - 12 * len(label) - 6, x - 7, label, BLACK)
-    picture.text(SIZE - MARGIN - 16, SIZE - MARGIN + 28, "AU", BLACK)
+        picture.text(x - 6 * len(label), bottom + 8, label, BLACK)
+        if i % 2 == 0:
+            picture.text(MARGIN - 12 * len(label) - 6, y - 7, label, BLACK)
+    picture.text(MARGIN, bottom + 28, "Y AU, DOWNWARD AS IN THE ORBIT VIEW", BLACK)
+    picture.text(SIZE - MARGIN - 40, bottom + 28, "X AU", BLACK)
     for name, path in paths.items():
         colour = COLOURS.get(name, BLACK)
         for x, y in path:
             picture.dot(*pixel(x, y), colour)
         picture.dot(*pixel(*path[-1]), colour, radius=5 if name == "Sun" else 4)
     picture.text(MARGIN, 16, f"{steps} steps, {days} days", BLACK)
-    x = MARGIN
-    for name in paths:
-        picture.text(x, 36, name, COLOURS.get(name, BLACK))
-        x += 12 * (len(name) + 1)
+    for row, names in enumerate(legend):
+        x = MARGIN
+        for name in names:
+            picture.text(x, 36 + 20 * row, name, COLOURS.get(name, BLACK))
+            x += 12 * (len(name) + 1)
     with open(sys.argv[1], "wb") as out:
         out.write(picture.png())
 

@@ -57,14 +57,6 @@ run_to_jupiter_revolution() {
     click_pause
 }
 
-# Without a window manager the orbit view stands where it asks to, 8 pixels off the
-# screen: it is moved to the corner to be seen whole.
-show_orbits_whole() {
-    click_show_orbits
-    wait_window VIEW "the orbit view" "$MAIN_TITLE" $((1546 * SCALE)) $((801 * SCALE))
-    xdotool windowmove --sync "$VIEW" 0 0
-}
-
 jupiter_trace_round() {
     local shot="$ARTIFACTS/orbits.png"
     "$PROBE" grab "$shot" 2>/dev/null || return 1

@@ -3,6 +3,7 @@
 
 #include "table/table_options.h"
 
+#include "simulation/result_columns.h"
 #include "trelmaris_version.h"
 
 #include <QCommandLineParser>
@@ -107,7 +108,7 @@ TTableCommand ParseTableCommand(const QStringList& arguments)
         {Format, QString(), QStringLiteral("csv|tsv")},
         {Events, QString()},
         {{QStringLiteral("h"), Help}, QString()},
-        {Version, QString()},
+        {{QStringLiteral("v"), Version}, QString()},
     });
     if (!parser.parse(arguments))
         return Failed(parser.errorText());
@@ -169,8 +170,7 @@ QString TableUsage()
         "Runs the simulation without a window and prints the Sun's and the planets'\n"
         "positions (m) and velocities (m/s) step by step, each number the shortest text\n"
         "that reads back to the same double:\n"
-        "  step,elapsed_days,body,position_x,position_y,velocity_x,velocity_y\n"
-        "\n"
+        "  %1\n"
         "Options:\n"
         "  --planets LIST         planets by name, comma-separated, or \"all\"; names are\n"
         "                         case-insensitive (default: mercury,venus,earth,mars,\n"
@@ -184,13 +184,15 @@ QString TableUsage()
         "  --format csv|tsv       comma- or tab-separated (default: csv)\n"
         "  --events               instead of the table, one row per planet whose first\n"
         "                         revolution completes within the run, at the step the\n"
-        "                         window announces it: step,body,period_days\n"
+        "                         window announces it: %2"
         "  -h, --help             print this help and exit\n"
-        "  --version              print the version and exit\n"
+        "  -v, --version          print the version and exit\n"
         "\n"
         "A progress bar goes to the standard error when it is a terminal.\n"
         "Exit status: 0 done; 1 the output could not be written; 2 bad options, or a\n"
-        "selection the program rejects (no planet; Mercury or Venus at 1 month).\n");
+        "selection the program rejects (no planet; Mercury or Venus at 1 month).\n")
+        .arg(QString::fromStdString(HeaderText(TableColumns, ',')),
+             QString::fromStdString(HeaderText(EventColumns, ',')));
 }
 
 QString TableVersion()

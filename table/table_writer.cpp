@@ -3,7 +3,7 @@
 
 #include "table/table_writer.h"
 
-#include "simulation/exact_text.h"
+#include "simulation/result_columns.h"
 #include "simulation/rules.h"
 #include "simulation/run.h"
 
@@ -114,15 +114,11 @@ public:
         Text.reserve(FlushSize + 4096);
     }
 
-    void Field(const char* text) { Text += text; }
-    void Field(const std::string& text) { Text += text; }
-    void Field(double value) { AppendExactText(Text, value); }
-    void Field(std::uint64_t value) { AppendCount(Text, value); }
-    void Next() { Text += Separator; }
-    // Ends a row; false once a write has failed.
-    bool EndRow()
+    void Header(TColumnList columns) { AppendHeader(Text, columns, Separator); }
+    // Adds a row; false once a write has failed.
+    bool Row(TColumnList columns, std::uint64_t step, std::uint64_t elapsedDays, const TOrbitInfo& body)
     {
-        Text += '\n';
+        AppendRow(Text, columns, Separator, step, elapsedDays, body);
         return Text.size() < FlushSize || Flush();
     }
     bool Flush()
@@ -145,19 +141,9 @@ private:
 bool WriteStateRows(TOutput& out, const TRunState& s)
 {
     const std::uint64_t elapsedDays = SimulatedDays(s.StepCount, s.TimeStep);
-    for (const TOrbitInfo& body : s.OrbitInfos) {
-        out.Field(std::uint64_t{s.StepCount});
-        out.Next();
-        out.Field(elapsedDays);
-        out.Next();
-        out.Field(body.Name);
-        for (double value : {body.PositionX, body.PositionY, body.VelocityX, body.VelocityY}) {
-            out.Next();
-            out.Field(value);
-        }
-        if (!out.EndRow())
+    for (const TOrbitInfo& body : s.OrbitInfos)
+        if (!out.Row(TableColumns, s.StepCount, elapsedDays, body))
             return false;
-    }
     return true;
 }
 
@@ -165,31 +151,14 @@ bool WriteStateRows(TOutput& out, const TRunState& s)
 bool WriteEventRows(TOutput& out, const TRunState& s)
 {
     const double elapsed = ElapsedDays(s.StepCount, s.TimeStep);
+    const std::uint64_t elapsedDays = SimulatedDays(s.StepCount, s.TimeStep);
     for (std::uint32_t i = 1; i < s.BodyCount; ++i) {
         const TOrbitInfo& planet = s.OrbitInfos[i];
-        if (!RevolutionDue(planet.Period, elapsed, s.TimeStep))
-            continue;
-        out.Field(std::uint64_t{s.StepCount});
-        out.Next();
-        out.Field(planet.Name);
-        out.Next();
-        out.Field(planet.Period);
-        if (!out.EndRow())
+        if (RevolutionDue(planet.Period, elapsed, s.TimeStep) &&
+            !out.Row(EventColumns, s.StepCount, elapsedDays, planet))
             return false;
     }
     return true;
-}
-
-void WriteHeader(TOutput& out, std::initializer_list<const char*> names)
-{
-    bool first = true;
-    for (const char* name : names) {
-        if (!first)
-            out.Next();
-        out.Field(name);
-        first = false;
-    }
-    out.EndRow();
 }
 
 // A reader that stopped reading (| head) has what it wanted: that ends the table quietly.
@@ -225,7 +194,7 @@ TTableStatus WriteTable(const TTableOptions& options, std::FILE* out, std::FILE*
     errno = 0;
     bool written = true;
     if (options.Events) {
-        WriteHeader(table, {"step", "body", "period_days"});
+        table.Header(EventColumns);
         for (;;) {
             written = WriteEventRows(table, s);
             if (!written || s.StepCount == options.Steps)
@@ -234,8 +203,7 @@ TTableStatus WriteTable(const TTableOptions& options, std::FILE* out, std::FILE*
             bar.Update(s.StepCount);
         }
     } else {
-        WriteHeader(table, {"step", "elapsed_days", "body", "position_x", "position_y",
-                            "velocity_x", "velocity_y"});
+        table.Header(TableColumns);
         for (std::uint32_t untilPrinted = 0;; --untilPrinted) {
             if (untilPrinted == 0 || s.StepCount == options.Steps) {
                 written = WriteStateRows(table, s);

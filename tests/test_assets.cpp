@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -23,6 +24,7 @@ private slots:
     void themeIcon_data();
     void themeIcon();
     void scalableIcon();
+    void metadataLicence();
 };
 
 namespace {
@@ -288,6 +290,25 @@ void TestAssets::scalableIcon()
     QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
     QCOMPARE(ellipses, 3);
     QVERIFY(circles >= 1 + 1 + 3);
+}
+
+// The AppStream data's licence, as the file says it, as the data declares it and as
+// debian/copyright has it for the file: one answer.
+void TestAssets::metadataLicence()
+{
+    auto read = [](const char* path) {
+        QFile file(QStringLiteral(TRELMARIS_ASSETS_DIR "/../") + QLatin1String(path));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString metainfo = read("assets/trelmaris.metainfo.xml.in");
+    const QString declared = QRegularExpression(QStringLiteral("<metadata_license>([^<]+)<"))
+                                 .match(metainfo).captured(1);
+    QVERIFY(!declared.isEmpty());
+    QCOMPARE(QRegularExpression(QStringLiteral("SPDX-License-Identifier: (\\S+)"))
+                 .match(metainfo).captured(1), declared);
+    QCOMPARE(QRegularExpression(QStringLiteral("\nFiles: assets/trelmaris\\.metainfo\\.xml\\.in\n"
+                                               "(?:\\S.*\n)*?License: (\\S+)"))
+                 .match(read("debian/copyright")).captured(1), declared);
 }
 
 QTEST_MAIN(TestAssets)

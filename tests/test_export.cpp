@@ -45,6 +45,8 @@ private slots:
     void csvCountsAsTheStatusLine_data();
     void csvCountsAsTheStatusLine();
     void plotScriptDrawsTheCsv();
+    void plotLegendNamesEachBodyWhole_data();
+    void plotLegendNamesEachBodyWhole();
     void saveCancelled();
     void saveFailureNamesTheFile_data();
     void saveFailureNamesTheFile();
@@ -59,6 +61,9 @@ private slots:
 private:
     void ShowMainWindow();
     void ShowOrbitView();
+    // The plotting script's picture of a CSV file, as its usage has it for the table tool:
+    // the CSV on its standard input.
+    QImage Plot(const QString& csv);
     std::unique_ptr<TProgramFixture> Program;
     std::unique_ptr<QTemporaryDir> Folder;
     // What the save dialog was asked, and the name it answers with.
@@ -513,19 +518,71 @@ void TestExport::plotScriptDrawsTheCsv()
     fOrbits->mGridSaveCsv->trigger();
     QVERIFY(Program->Recorder->Boxes.empty());
 
-    // As the script's own usage has it for the table tool: the CSV on its standard input.
-    const QString plot = Folder->filePath("plot.png");
-    QProcess script;
-    script.setStandardInputFile(Answer);
-    script.start(python, {PLOT_SCRIPT, plot});
-    QVERIFY(script.waitForFinished(60000));
-    QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0,
-             script.readAllStandardError().constData());
-    const QImage drawn(plot);
+    const QImage drawn = Plot(Answer);
     QCOMPARE(drawn.size(), QSize(800, 800));
     // Each body is a dot in its colour: Earth blue, Mars red, Venus green.
     for (QRgb colour : {qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(0, 170, 0)})
         QVERIFY(CountColour(drawn.convertToFormat(QImage::Format_RGB32), colour) > 20);
+}
+
+QImage TestExport::Plot(const QString& csv)
+{
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        return {};
+    const QString plot = csv + ".png";
+    QProcess script;
+    script.setStandardInputFile(csv);
+    script.start(python, {PLOT_SCRIPT, plot});
+    if (!script.waitForFinished(60000) || script.exitStatus() != QProcess::NormalExit ||
+        script.exitCode() != 0) {
+        qWarning() << script.readAllStandardError();
+        return {};
+    }
+    return QImage(plot).convertToFormat(QImage::Format_RGB32);
+}
+
+void TestExport::plotLegendNamesEachBodyWhole_data()
+{
+    QTest::addColumn<int>("body");
+    QTest::addColumn<QRgb>("colour");
+    // The script's colours, not the program's: it darkens those that vanish on white.
+    const QRgb colours[] = {qRgb(230, 170, 0),  qRgb(255, 105, 180), qRgb(0, 170, 0),
+                            qRgb(0, 0, 255),    qRgb(255, 0, 0),     qRgb(255, 128, 0),
+                            qRgb(200, 0, 200),  qRgb(0, 170, 170),   qRgb(80, 80, 220),
+                            qRgb(90, 90, 90)};
+    QTest::newRow("Sun") << 0 << colours[0];
+    for (int n = 1; n <= 9; ++n)
+        QTest::newRow(PlanetNames[n]) << n << colours[n];
+}
+
+// With the Sun and all nine planets, each body's name shows as whole as when the body is
+// alone: the legend takes as many lines as it needs.
+void TestExport::plotLegendNamesEachBodyWhole()
+{
+    QFETCH(int, body);
+    QFETCH(QRgb, colour);
+    if (QStandardPaths::findExecutable("python3").isEmpty())
+        QSKIP("python3 is not installed");
+    // Every body at x = 1.5 AU and a y of its own, so that the axes are the same whatever
+    // bodies the file holds and no dot covers another.
+    auto csv = [this](const QString& name, std::initializer_list<int> bodies) {
+        QByteArray text = "step,elapsed_days,body,position_x,position_y,velocity_x,velocity_y\n";
+        for (int n : bodies)
+            text += QByteArray("1,0,") + (n == 0 ? "Sun" : PlanetNames[n]) + ",224399990784," +
+                    QByteArray::number((n - 4.5) * 0.3 * 149599993856.0, 'f', 0) + ",0,0\n";
+        const QString file = Folder->filePath(name);
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+            return QString();
+        return file;
+    };
+    const QImage alone = Plot(csv("alone.csv", {body}));
+    const QImage all = Plot(csv("all.csv", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    QVERIFY(!alone.isNull() && !all.isNull());
+    const int whole = CountColour(alone, colour);
+    QVERIFY(whole > 50);
+    QCOMPARE(CountColour(all, colour), whole);
 }
 
 void TestExport::saveCancelled()

@@ -26,7 +26,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 // trelmaris-table: its options, its errors, and its rows against what the window shows
 // after the same run.
 class TestTable : public QObject {
@@ -41,7 +40,9 @@ private slots:
     void badOptions();
     void rejectedSelection_data();
     void rejectedSelection();
+    void helpAndVersion_data();
     void helpAndVersion();
+    void manPageListsTheOptions();
     void printedSteps_data();
     void printedSteps();
     void tabSeparated();
@@ -63,6 +64,39 @@ private:
 };
 
 namespace {
+
+// The first column of the usage's option lines: "  -h, --help  ..." gives -h and --help.
+QStringList UsageOptions(const QString& usage)
+{
+    static const QRegularExpression line(QStringLiteral("^  (-[^\\s,]+(?:, -[^\\s,]+)*)"),
+                                         QRegularExpression::MultilineOption);
+    QStringList options;
+    for (const QRegularExpressionMatch& match : line.globalMatch(usage))
+        options += match.captured(1).split(QStringLiteral(", "));
+    options.sort();
+    return options;
+}
+
+// The options that the tags of the manual page's OPTIONS section name: ".TP", then a line
+// such as ".BR \-h \", \" \-\-help".
+QStringList ManPageOptions(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(cannot read %1)").arg(path)};
+    const QString page = QString::fromUtf8(file.readAll());
+    const qsizetype begin = page.indexOf(QStringLiteral("\n.SH OPTIONS\n"));
+    const QString section = page.mid(begin, page.indexOf(QStringLiteral("\n.SH "), begin + 1) - begin);
+    static const QRegularExpression tag(QStringLiteral("^\\.TP\\n(.*)$"),
+                                        QRegularExpression::MultilineOption);
+    static const QRegularExpression option(QStringLiteral("\\\\-(?:\\\\-)?[a-z][a-z-]*"));
+    QStringList options;
+    for (const QRegularExpressionMatch& item : tag.globalMatch(section))
+        for (const QRegularExpressionMatch& name : option.globalMatch(item.captured(1)))
+            options += name.captured().remove(QLatin1Char('\\'));
+    options.sort();
+    return options;
+}
 
 struct TToolRun {
     int Status = -1;
@@ -311,21 +345,34 @@ void TestTable::rejectedSelection()
     QCOMPARE(QString::fromUtf8(run.Err), "Invalid selection: " + message + "\n");
 }
 
+void TestTable::helpAndVersion_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("out");
+    for (const char* option : {"--help", "-h"})
+        QTest::newRow(option) << option << TableUsage();
+    // The same short form as the window program's.
+    for (const char* option : {"--version", "-v"})
+        QTest::newRow(option) << option << "trelmaris-table " TRELMARIS_VERSION "\n";
+}
+
 void TestTable::helpAndVersion()
 {
-    for (const char* option : {"--help", "-h"}) {
-        const TToolRun help = RunTool({option, "--steps", "0"});
-        QCOMPARE(help.Status, 0);
-        QCOMPARE(QString::fromUtf8(help.Out), TableUsage());
-        QCOMPARE(help.Err, QByteArray());
-    }
+    QFETCH(QString, option);
+    QFETCH(QString, out);
     QVERIFY(TableUsage().contains("(required)"));
     QVERIFY(TableUsage().contains("(default: mercury,venus,earth,mars"));
 
-    const TToolRun version = RunTool({"--version"});
-    QCOMPARE(version.Status, 0);
-    QCOMPARE(version.Out, QByteArray("trelmaris-table " TRELMARIS_VERSION "\n"));
-    QCOMPARE(version.Err, QByteArray());
+    // Answered before the other options are checked.
+    const TToolRun run = RunTool({option, "--steps", "0"});
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(QString::fromUtf8(run.Out), out);
+    QCOMPARE(run.Err, QByteArray());
+}
+
+void TestTable::manPageListsTheOptions()
+{
+    QCOMPARE(ManPageOptions(TABLE_MAN_PAGE), UsageOptions(TableUsage()));
 }
 
 void TestTable::printedSteps_data()

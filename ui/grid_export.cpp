@@ -4,10 +4,10 @@
 // The results grid's numbers for other programs: the selected cells or all of them on the
 // clipboard, as a spreadsheet pastes them, and the shown bodies as a CSV file.
 
+#include "simulation/result_columns.h"
 #include "simulation/rules.h"
 #include "ui/main_window.h"
 #include "ui/menu_items.h"
-#include "ui/results_grid.h"
 #include "ui/save_file.h"
 
 #include <QClipboard>

@@ -3,7 +3,6 @@
 
 #include "ui/results_grid.h"
 
-#include "simulation/exact_text.h"
 #include "simulation/rules.h"
 #include "ui/main_window.h"
 #include "ui/number_text.h"
@@ -68,34 +67,4 @@ void TResultsDisplay::ApplyDisplay()
         for (int k = 0; k < 4; ++k)
             grid->SetCell(column, 4 + k, MotionCellText(Motion[i][static_cast<std::size_t>(k)]));
     }
-}
-
-std::string ResultsCsv(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCount,
-                       std::uint32_t timeStep)
-{
-    std::string csv = "step,elapsed_days,body,mass,volume,period_days,position_x,position_y,"
-                      "velocity_x,velocity_y\n";
-    std::string when;
-    AppendCount(when, stepCount);
-    when += ',';
-    AppendCount(when, SimulatedDays(stepCount, timeStep));
-    when += ',';
-    auto field = [&csv](double value) {
-        csv += ',';
-        AppendExactText(csv, value);
-    };
-    for (const TOrbitInfo& s : orbitInfos) {
-        csv += when;
-        csv += s.Name;
-        field(s.Mass);
-        field(s.Volume);
-        if (s.Period != 0.0)
-            field(s.Period);
-        else
-            csv += ',';
-        for (double value : {s.PositionX, s.PositionY, s.VelocityX, s.VelocityY})
-            field(value);
-        csv += '\n';
-    }
-    return csv;
 }

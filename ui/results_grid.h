@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // Rows 0 to 3 (name, mass, volume, period) of the first bodyCount body columns.
@@ -25,13 +24,6 @@ void DisplayOrbitInfo(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t s
 QString PeriodCellText(double period);
 QString MotionCellText(double value);
 
-// The bodies the grid shows, for a spreadsheet: a header row and one row per body, each
-// number the shortest text that reads back to the same double, with '.' in every locale.
-// Each row begins with the step and the simulated days as the table tool gives them, and
-// the columns the two share have its names, so that a script reads either. The Sun's
-// period is empty, as in the grid.
-std::string ResultsCsv(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCount,
-                       std::uint32_t timeStep);
 // What the last DisplayOrbitInfo gave, until the frame writes it: a tick keeps the
 // numbers, and their texts are made once a frame instead of once a tick.
 class TResultsDisplay : private TDisplayWork {

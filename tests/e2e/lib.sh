@@ -2,8 +2,9 @@
 # Copyright The 2D Trelmaris Simulation contributors
 
 # Helpers for driving the real program on a virtual X screen with real input events.
-# Sourced by tests/e2e/run.sh and scripts/screenshots.sh; both set PROBE (the e2e_probe
-# executable) and ARTIFACTS (a folder for screenshots) before calling anything here.
+# Sourced by tests/e2e/run.sh, scripts/screenshots.sh and scripts/run.sh; they set PROBE
+# (the e2e_probe executable) and ARTIFACTS (a folder for screenshots) before calling
+# anything here.
 #
 # Windows are found by title and size. A window's geometry is its client area, which for
 # the main window includes the menu bar; under a window manager the frame lies round it
@@ -68,7 +69,8 @@ cleanup() {
 
 # Starts Xvfb on a free display and exports DISPLAY; Xvfb writes the number to the file once
 # it accepts connections. The root window is white (-wr), so that the black orbit picture's
-# edges show against it.
+# edges show against it. With SCREEN_FILE_DIR set, the screen is also an XWD file there,
+# Xvfb_screen0, kept up to date.
 #
 # The number is drawn at random, not the first free one: when many tests start and end at
 # once (ctest -j), a server still shutting down on the lowest number can take the
@@ -82,7 +84,7 @@ start_display() {
         [ ! -e "/tmp/.X$number-lock" ] || continue
         : >"$number_file"
         Xvfb ":$number" -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp -wr \
-            3>"$number_file" >"$ARTIFACTS/xvfb.log" 2>&1 &
+            ${SCREEN_FILE_DIR:+-fbdir "$SCREEN_FILE_DIR"} 3>"$number_file" >"$ARTIFACTS/xvfb.log" 2>&1 &
         XVFB_PID=$!
         # Until it answers, or ends because another server holds the number.
         until_true "$DEADLINE" eval 'grep -q "^[0-9]" "$number_file" || ! kill -0 "$XVFB_PID" 2>/dev/null' ||
@@ -260,6 +262,14 @@ click_at() {
 # click_main LEFT TOP WIDTH HEIGHT: clicks the middle of a main-window control.
 click_main() {
     click_at "$MAIN_X" "$MAIN_Y" $(((2 * $1 + $3) * SCALE / 2)) $(((2 * $2 + $4) * SCALE / 2))
+}
+
+# Without a window manager the orbit view stands where it asks to, 8 pixels off the
+# screen: it is moved to the corner to be seen whole.
+show_orbits_whole() {
+    click_show_orbits
+    wait_window VIEW "the orbit view" "$MAIN_TITLE" $((1546 * SCALE)) $((801 * SCALE))
+    xdotool windowmove --sync "$VIEW" 0 0
 }
 
 # Main-window controls by their place and size in the client area.

@@ -3,7 +3,8 @@
 # Copyright The 2D Trelmaris Simulation contributors
 
 # Builds the Debian package through debian/ (dpkg-buildpackage), twice, from two copies of
-# the source tree in different folders, and sees that the two builds give the same bytes.
+# the source tree in different folders, with other file times and modes, and sees that the
+# two builds give the same bytes, the source package's included.
 # Checks what the package and its debugging symbols package hold and lints them (lintian,
 # appstreamcli and desktop-file-validate, where installed), installs the package, starts the
 # installed program the way its desktop entry does, opens Help > Application help with
@@ -80,7 +81,7 @@ build_options="nocheck ${DEB_BUILD_OPTIONS:-}"
 [[ $build_options == *parallel=* ]] || build_options+=" parallel=$(nproc)"
 # dpkg-buildpackage leaves the packages in the folder above the tree it builds.
 build_package() {
-    (cd "$1" && DEB_BUILD_OPTIONS=$build_options dpkg-buildpackage -b -us -uc) >"$1.log" 2>&1 ||
+    (cd "$1" && DEB_BUILD_OPTIONS=$build_options dpkg-buildpackage -us -uc) >"$1.log" 2>&1 ||
         { tail -n 60 "$1.log" >&2; fail "dpkg-buildpackage in $1 (log above)"; }
 }
 command -v dpkg-buildpackage >/dev/null || fail "dpkg-buildpackage is missing: bash scripts/setup.sh installs it"
@@ -88,9 +89,13 @@ command -v dpkg-buildpackage >/dev/null || fail "dpkg-buildpackage is missing: b
 echo "== building the package through debian/, in two folders"
 first=$work/first/trelmaris
 second=$work/second/elsewhere/trelmaris
-# The second copy is made from the first, so that both builds see the same tree, with the
-# files' times of now (tar -m), so that no file's time may reach the package.
+# The first copy is as an old checkout under umask 002 leaves it: file times before the
+# changelog's date, files writable by the group. The second copy is made from the first, so
+# that both builds see the same tree, with the files' times of now (tar -m) and the modes
+# of this umask, so that no file's time or mode may reach the packages.
 copy_source "$first"
+find "$first" -exec touch --no-dereference --date=2001-01-01 {} +
+chmod -R g+w "$first"
 mkdir -p "$second"
 tar -C "$first" -c -f - . | tar -x -m -C "$second"
 build_package "$first"
@@ -104,6 +109,11 @@ changes=("$work"/first/trelmaris_*.changes)
 basename -a "$deb" "$dbgsym" "${changes[0]}"
 
 echo "== the same bytes from both builds"
+tarballs=("$work"/first/trelmaris_*.tar.xz)
+other=$(dirname "$second")/$(basename "${tarballs[0]}")
+sha256sum "${tarballs[0]}" "$other"
+cmp -s "${tarballs[0]}" "$other" ||
+    { diff <(tar -tvJf "${tarballs[0]}") <(tar -tvJf "$other") >&2 || true; fail "the two source tarballs differ"; }
 members() { dpkg-deb --ctrl-tarfile "$1" | tar -xO ./md5sums; dpkg-deb -c "$1"; }
 for package in "$deb" "$dbgsym"; do
     other=$(dirname "$second")/$(basename "$package")
@@ -134,6 +144,7 @@ awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' "$work/contents" | sort >"$wor
 {
     cat <<LIST
 /usr/bin/trelmaris
+/usr/bin/trelmaris-plot
 /usr/share/applications/trelmaris.desktop
 /usr/share/doc/trelmaris/changelog.gz
 /usr/share/doc/trelmaris/copyright
@@ -143,6 +154,7 @@ awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' "$work/contents" | sort >"$wor
 /usr/share/icons/hicolor/64x64/apps/trelmaris.png
 /usr/share/icons/hicolor/scalable/apps/trelmaris.svg
 /usr/share/lintian/overrides/trelmaris
+/usr/share/man/man1/trelmaris-plot.1.gz
 /usr/share/man/man1/trelmaris.1.gz
 /usr/share/metainfo/$app_id.metainfo.xml
 /usr/share/trelmaris/help.txt
@@ -154,7 +166,9 @@ LIST
     fi
 } | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package holds other files than expected"
-grep -q -- '^-rwxr-xr-x .* \./usr/bin/trelmaris$' "$work/contents" || fail "the program is not executable"
+for program in trelmaris trelmaris-plot; do
+    grep -q -- "^-rwxr-xr-x .* \./usr/bin/$program\$" "$work/contents" || fail "$program is not executable"
+done
 
 echo "== debugging symbols"
 programs=(trelmaris)
@@ -168,7 +182,7 @@ for program in "${programs[@]}"; do
 done
 
 echo "== the files as Debian wants them"
-pages=(trelmaris)
+pages=(trelmaris trelmaris-plot)
 [ "$has_table_tool" = 0 ] || pages+=(trelmaris-table)
 for file in usr/share/doc/trelmaris/changelog.gz "${pages[@]/#/usr/share/man/man1/}"; do
     [ "${file%.gz}" != "$file" ] || file=$file.1.gz
@@ -189,6 +203,17 @@ for page in "${pages[@]}"; do
     warnings=$(MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "warnings from the manual page $page: $warnings"
 done
+
+echo "== the plot command draws the table tool's nine planets"
+if [ "$has_table_tool" = 1 ] && command -v python3 >/dev/null; then
+    "$work/root/usr/bin/trelmaris-table" --planets all --steps 700 --every 2 >"$work/nine.csv" ||
+        fail "trelmaris-table from the package"
+    "$work/root/usr/bin/trelmaris-plot" "$work/nine.png" <"$work/nine.csv" || fail "trelmaris-plot from the package"
+    [ "$(head -c 8 "$work/nine.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+        fail "trelmaris-plot wrote no PNG file"
+else
+    echo "(no table tool or no python3: not drawn)"
+fi
 
 echo "== desktop entry"
 entry_file="$work/root/usr/share/applications/trelmaris.desktop"

@@ -19,7 +19,7 @@
 // The program's command line, run as a user runs it: the built executable in its own
 // process, with and without a display. Help, version and a bad command line need no
 // display; Qt's own options reach Qt; a display, a platform or a scale that can't be used
-// is said in one line.
+// ends the start with one line of the program's, after Qt's message where Qt has one.
 class TestCommandLine : public QObject {
     Q_OBJECT
 
@@ -63,6 +63,9 @@ void StartProgram(QProcess& program, const QStringList& arguments, const QString
 }
 
 const QString Usage = QStringLiteral("Usage: trelmaris [options]\n");
+
+// Where an answer to --help or --version goes and is lost.
+enum class TLostOutput { FullDisk, ClosedPipe, Closed };
 // An X display that accepts connections and never answers: a listening socket that no one
 // reads, where libxcb looks for display :N first (the abstract socket of
 // /tmp/.X11-unix/XN). It takes the first number from 4700 on that no server holds.
@@ -103,6 +106,8 @@ private:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(TLostOutput)
 
 void TestCommandLine::answersWithoutWindow_data()
 {
@@ -179,31 +184,43 @@ void TestCommandLine::answersWithoutWindow()
 void TestCommandLine::answersThatCannotBeWritten_data()
 {
     QTest::addColumn<QString>("option");
-    QTest::addColumn<bool>("fullDisk");  // else a closed pipe
+    QTest::addColumn<TLostOutput>("output");
     QTest::addColumn<QString>("error");
     const QString full = QStringLiteral("trelmaris: the %1 could not be written: No space left on device\n");
-    QTest::newRow("--help to a full disk") << "--help" << true << full.arg("help");
-    QTest::newRow("--version to a full disk") << "--version" << true << full.arg("version");
+    QTest::newRow("--help to a full disk") << "--help" << TLostOutput::FullDisk << full.arg("help");
+    QTest::newRow("--version to a full disk") << "--version" << TLostOutput::FullDisk << full.arg("version");
     // The reader stopped reading; nothing to say.
-    QTest::newRow("--help to a closed pipe") << "--help" << false << "";
-    QTest::newRow("--version to a closed pipe") << "--version" << false << "";
+    QTest::newRow("--help to a closed pipe") << "--help" << TLostOutput::ClosedPipe << "";
+    QTest::newRow("--version to a closed pipe") << "--version" << TLostOutput::ClosedPipe << "";
+    // Asked for and not given: the closed stream is not made /dev/null before the answer.
+    const QString closed = QStringLiteral("trelmaris: the %1 could not be written: Bad file descriptor\n");
+    QTest::newRow("--help to a closed standard output") << "--help" << TLostOutput::Closed << closed.arg("help");
+    QTest::newRow("--version to a closed standard output") << "--version" << TLostOutput::Closed
+                                                           << closed.arg("version");
 }
 
 // Help or version that doesn't reach its reader is no success.
 void TestCommandLine::answersThatCannotBeWritten()
 {
     QFETCH(QString, option);
-    QFETCH(bool, fullDisk);
+    QFETCH(TLostOutput, output);
     QFETCH(QString, error);
-    if (fullDisk && !QFile::exists(QStringLiteral("/dev/full")))
+    if (output == TLostOutput::FullDisk && !QFile::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full here");
     TClosedPipe pipe;
     QVERIFY(pipe.IsOpen());
     QProcess program;
-    if (fullDisk)
+    switch (output) {
+    case TLostOutput::FullDisk:
         program.setStandardOutputFile(QStringLiteral("/dev/full"));
-    else
+        break;
+    case TLostOutput::ClosedPipe:
         pipe.Attach(program);
+        break;
+    case TLostOutput::Closed:
+        program.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+        break;
+    }
     StartProgram(program, {option}, {});
     QVERIFY2(program.waitForFinished(20000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);  // not ended by SIGPIPE
@@ -355,6 +372,13 @@ void TestCommandLine::qtOptionsReachQt_data()
         QTest::addRow("QT_SCALE_FACTOR=%s", factor)
             << QStringList{"-platform", "offscreen"} << QStringList{"QT_SCALE_FACTOR=" + QString::fromLatin1(factor)};
     }
+    for (const char* factors : {"", "2", "0.5;8", "offscreen=1.5", "DP-1=2;HDMI-1=0.5;"}) {
+        QTest::addRow("QT_SCREEN_SCALE_FACTORS=%s", factors)
+            << QStringList{"-platform", "offscreen"}
+            << QStringList{"QT_SCREEN_SCALE_FACTORS=" + QString::fromLatin1(factors)};
+    }
+    QTest::newRow("QT_SCALE_FACTOR=2 with a screen at 4, 8 in all")
+        << QStringList{"-platform", "offscreen"} << QStringList{"QT_SCALE_FACTOR=2", "QT_SCREEN_SCALE_FACTORS=4"};
     QTest::newRow("--platform offscreen with style and direction")
         << QStringList{"--platform", "offscreen", "-style", "Fusion", "-reverse"} << QStringList{};
     QTest::newRow("-style=Fusion, QT_QPA_PLATFORM=offscreen") << QStringList{"-style=Fusion"}

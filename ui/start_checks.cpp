@@ -3,7 +3,7 @@
 
 #include "ui/start_checks.h"
 
-#include <QByteArrayList>
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QString>
@@ -11,8 +11,8 @@
 
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +144,7 @@ bool UsableScale(double factor)
     return factor >= LeastScale && factor <= GreatestScale;  // false for NaN
 }
 
+// The bounds are written as the variables take them, with a '.' in every locale.
 std::optional<int> RefuseScale(const QString& setting, const QString& advice)
 {
     Print(stderr, QStringLiteral("trelmaris: %1 is no scale to show the windows at: %2.\n")
@@ -186,9 +187,9 @@ std::optional<int> CheckScaleFactors()
 // Where the session has no bus, Qt's D-Bus library launches one for the X display
 // (dbus-launch), which writes under ~/.dbus and outlives the program. The library looks
 // for the session's bus in DBUS_SESSION_BUS_ADDRESS, then for the socket
-// $XDG_RUNTIME_DIR/bus of the user's own; where neither is there, it is given an address
-// it can't connect to, and launches nothing. No bus means no screen reader listening on
-// one, so nothing is lost.
+// $XDG_RUNTIME_DIR/bus of the user's own; where neither is there, it is given "disabled:",
+// the address that turns the session bus off in GLib and is of no kind the library can
+// connect to, so it launches nothing. No bus means no screen reader listening on one.
 void LeaveSessionBusUnlaunched()
 {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
@@ -244,6 +245,7 @@ std::optional<int> CheckDisplayAnswers(const QCommandLineParser& parser)
 
 QtMessageHandler QtHandler = nullptr;
 
+// Qt's messages as Qt prints them; after a fatal one, which would abort, the program's line.
 void EndFailedStart(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     QtHandler(type, context, message);

@@ -8,10 +8,18 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 // The program's command line, run as a user runs it: the built executable in its own
 // process, with and without a display. Help, version and a bad command line need no
 // display; Qt's own options reach Qt; a display, a platform or a scale that can't be used
-// is said in one line.
+// ends the start with one line of the program's, after Qt's message where Qt has one.
 class TestCommandLine : public QObject {
     Q_OBJECT
 
@@ -22,6 +30,8 @@ private slots:
     void answersThatCannotBeWritten();
     void unusableWindowSystem_data();
     void unusableWindowSystem();
+    void silentDisplay_data();
+    void silentDisplay();
     void qtOptionsReachQt_data();
     void qtOptionsReachQt();
 };
@@ -53,19 +63,51 @@ void StartProgram(QProcess& program, const QStringList& arguments, const QString
 }
 
 const QString Usage = QStringLiteral("Usage: trelmaris [options]\n");
-const QString NoDisplay = QStringLiteral(
-    "trelmaris: no display to open the window on (DISPLAY is not set); "
-    "run it under xvfb-run to host the window without a screen.\n");
 
-QString CannotOpen(const QString& display, const QString& source, bool notAName = false)
-{
-    return QStringLiteral("trelmaris: cannot open the display \"%1\" named by %2: %3.\n")
-        .arg(display, source,
-             notAName ? QStringLiteral("that is not a display name, which reads like :0 or host:0")
-                      : QStringLiteral("no X server answers there, or it refused the connection"));
-}
+// Where an answer to --help or --version goes and is lost.
+enum class TLostOutput { FullDisk, ClosedPipe, Closed };
+// An X display that accepts connections and never answers: a listening socket that no one
+// reads, where libxcb looks for display :N first (the abstract socket of
+// /tmp/.X11-unix/XN). It takes the first number from 4700 on that no server holds.
+class TSilentDisplay {
+public:
+    TSilentDisplay()
+    {
+        for (int number = 4700; number < 4800 && Socket < 0; ++number) {
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + 1, path.data(), path.size());  // sun_path[0] = 0: abstract
+            const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+            if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                ::listen(socket, 8) == 0) {
+                Socket = socket;
+                Number = number;
+            } else {
+                ::close(socket);
+            }
+        }
+    }
+    ~TSilentDisplay()
+    {
+        if (Socket >= 0)
+            ::close(Socket);
+    }
+    TSilentDisplay(const TSilentDisplay&) = delete;
+    TSilentDisplay& operator=(const TSilentDisplay&) = delete;
+
+    bool IsListening() const { return Socket >= 0; }
+    QString Name() const { return QStringLiteral(":%1").arg(Number); }
+
+private:
+    int Socket = -1;
+    int Number = 0;
+};
 
 } // namespace
+
+Q_DECLARE_METATYPE(TLostOutput)
 
 void TestCommandLine::answersWithoutWindow_data()
 {
@@ -101,19 +143,6 @@ void TestCommandLine::answersWithoutWindow_data()
     QTest::newRow("an argument after Qt's options") << QStringList{"-style", "Fusion", "extra"} << none << 2 << ""
                                                     << "trelmaris: Unexpected argument 'extra': the program takes no file or other argument."
                                                     << true;
-
-    QTest::newRow("DISPLAY unset") << QStringList{} << none << 1 << "" << NoDisplay << false;
-    QTest::newRow("DISPLAY empty") << QStringList{} << QStringList{"DISPLAY="} << 1 << "" << NoDisplay << false;
-    QTest::newRow("DISPLAY=:4711, no server") << QStringList{} << unreachable << 1 << ""
-                                              << CannotOpen(":4711", "DISPLAY") << false;
-    QTest::newRow("DISPLAY=garbage") << QStringList{} << garbage << 1 << ""
-                                     << CannotOpen("garbage", "DISPLAY", true) << false;
-    QTest::newRow("-display :4711 over DISPLAY") << QStringList{"-display", ":4711"} << garbage << 1 << ""
-                                                 << CannotOpen(":4711", "-display") << false;
-    QTest::newRow("-platform xcb, DISPLAY unset") << QStringList{"-platform", "xcb"} << none << 1 << ""
-                                                  << NoDisplay << false;
-    QTest::newRow("QT_QPA_PLATFORM=xcb, DISPLAY=:4711") << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:4711"}
-                                                        << 1 << "" << CannotOpen(":4711", "DISPLAY") << false;
 }
 
 void TestCommandLine::answersWithoutWindow()
@@ -155,31 +184,43 @@ void TestCommandLine::answersWithoutWindow()
 void TestCommandLine::answersThatCannotBeWritten_data()
 {
     QTest::addColumn<QString>("option");
-    QTest::addColumn<bool>("fullDisk");  // else a closed pipe
+    QTest::addColumn<TLostOutput>("output");
     QTest::addColumn<QString>("error");
     const QString full = QStringLiteral("trelmaris: the %1 could not be written: No space left on device\n");
-    QTest::newRow("--help to a full disk") << "--help" << true << full.arg("help");
-    QTest::newRow("--version to a full disk") << "--version" << true << full.arg("version");
+    QTest::newRow("--help to a full disk") << "--help" << TLostOutput::FullDisk << full.arg("help");
+    QTest::newRow("--version to a full disk") << "--version" << TLostOutput::FullDisk << full.arg("version");
     // The reader stopped reading; nothing to say.
-    QTest::newRow("--help to a closed pipe") << "--help" << false << "";
-    QTest::newRow("--version to a closed pipe") << "--version" << false << "";
+    QTest::newRow("--help to a closed pipe") << "--help" << TLostOutput::ClosedPipe << "";
+    QTest::newRow("--version to a closed pipe") << "--version" << TLostOutput::ClosedPipe << "";
+    // Asked for and not given: the closed stream is not made /dev/null before the answer.
+    const QString closed = QStringLiteral("trelmaris: the %1 could not be written: Bad file descriptor\n");
+    QTest::newRow("--help to a closed standard output") << "--help" << TLostOutput::Closed << closed.arg("help");
+    QTest::newRow("--version to a closed standard output") << "--version" << TLostOutput::Closed
+                                                           << closed.arg("version");
 }
 
 // Help or version that doesn't reach its reader is no success.
 void TestCommandLine::answersThatCannotBeWritten()
 {
     QFETCH(QString, option);
-    QFETCH(bool, fullDisk);
+    QFETCH(TLostOutput, output);
     QFETCH(QString, error);
-    if (fullDisk && !QFile::exists(QStringLiteral("/dev/full")))
+    if (output == TLostOutput::FullDisk && !QFile::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full here");
     TClosedPipe pipe;
     QVERIFY(pipe.IsOpen());
     QProcess program;
-    if (fullDisk)
+    switch (output) {
+    case TLostOutput::FullDisk:
         program.setStandardOutputFile(QStringLiteral("/dev/full"));
-    else
+        break;
+    case TLostOutput::ClosedPipe:
         pipe.Attach(program);
+        break;
+    case TLostOutput::Closed:
+        program.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+        break;
+    }
     StartProgram(program, {option}, {});
     QVERIFY2(program.waitForFinished(20000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);  // not ended by SIGPIPE
@@ -191,47 +232,84 @@ void TestCommandLine::unusableWindowSystem_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("environment");
-    QTest::addColumn<QString>("errorLine");  // the last line of standard error, or its start
-    QTest::addColumn<bool>("onlyLine");      // and the only one
+    QTest::addColumn<QString>("qtSays");     // Qt's message holds this; empty where Qt says nothing
+    QTest::addColumn<QString>("errorLine");  // the program's one line, the last of standard error
 
-    const QString noPlatform = QStringLiteral("trelmaris: there is no Qt platform \"%1\" (named by %2); "
-                                              "the platforms available are: ");
+    const QString failed = QStringLiteral("trelmaris: the window system could not be started.\n");
+    const QString noPlugin = QStringLiteral("Could not find the Qt platform plugin \"%1\"");
     QTest::newRow("-platform nosuch") << QStringList{"-platform", "nosuch"} << QStringList{}
-                                      << noPlatform.arg("nosuch", "-platform") << true;
+                                      << noPlugin.arg("nosuch") << failed;
     QTest::newRow("QT_QPA_PLATFORM=nosuch") << QStringList{} << QStringList{"QT_QPA_PLATFORM=nosuch"}
-                                            << noPlatform.arg("nosuch", "QT_QPA_PLATFORM") << true;
+                                            << noPlugin.arg("nosuch") << failed;
     QTest::newRow("a list of no platforms, with options")
-        << QStringList{} << QStringList{"QT_QPA_PLATFORM=nosuch;alsonot:size=3"}
-        << noPlatform.arg("nosuch;alsonot:size=3", "QT_QPA_PLATFORM") << true;
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=nosuch;alsonot:size=3"} << noPlugin.arg("alsonot")
+        << failed;
     QTest::newRow("-platform nosuch over a good QT_QPA_PLATFORM")
         << QStringList{"-platform", "nosuch"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
-        << noPlatform.arg("nosuch", "-platform") << true;
+        << noPlugin.arg("nosuch") << failed;
 
+    const QString noDisplay = QStringLiteral("could not connect to display %1\n");
+    QTest::newRow("DISPLAY unset") << QStringList{} << QStringList{} << noDisplay.arg("") << failed;
+    QTest::newRow("DISPLAY empty") << QStringList{} << QStringList{"DISPLAY="} << noDisplay.arg("") << failed;
+    QTest::newRow("DISPLAY=:4711, no server") << QStringList{} << QStringList{"DISPLAY=:4711"}
+                                              << noDisplay.arg(":4711") << failed;
+    QTest::newRow("DISPLAY=garbage") << QStringList{} << QStringList{"DISPLAY=garbage"}
+                                     << noDisplay.arg("garbage") << failed;
+    QTest::newRow("-display :4711 over DISPLAY") << QStringList{"-display", ":4711"}
+                                                 << QStringList{"DISPLAY=garbage"} << noDisplay.arg(":4711")
+                                                 << failed;
+    QTest::newRow("-platform xcb, DISPLAY unset") << QStringList{"-platform", "xcb"} << QStringList{}
+                                                  << noDisplay.arg("") << failed;
+    QTest::newRow("QT_QPA_PLATFORM=xcb, DISPLAY=:4711")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:4711"} << noDisplay.arg(":4711")
+        << failed;
+
+    const QStringList offscreen{"-platform", "offscreen"};
     const QString noScale = QStringLiteral("trelmaris: QT_SCALE_FACTOR=%1 is no scale to show the windows at: "
                                            "give a number from 0.5 to 8, or leave it unset.\n");
     for (const char* factor : {"0", "-1", "1000", "0.4", "8.5", "two", "nan"}) {
         QTest::addRow("QT_SCALE_FACTOR=%s", factor)
-            << QStringList{"-platform", "offscreen"}
-            << QStringList{"QT_SCALE_FACTOR=" + QString::fromLatin1(factor)} << noScale.arg(factor) << true;
+            << offscreen << QStringList{"QT_SCALE_FACTOR=" + QString::fromLatin1(factor)} << QString()
+            << noScale.arg(factor);
     }
+    // One factor a screen, in the screens' order or by their names; Qt multiplies it by
+    // QT_SCALE_FACTOR.
+    const QString noScreenScale = QStringLiteral(
+        "trelmaris: QT_SCREEN_SCALE_FACTORS=%1 is no scale to show the windows at: give each screen a "
+        "number from 0.5 to 8, alone or after its name (2;1.5 or DP-1=2), or leave it unset.\n");
+    for (const char* factors : {"1000", "1e9", "0.01", "0", "-2", "two", "nan", "1;9", "1;;x",
+                                "offscreen=0.1", "a=2;b=20", "offscreen="}) {
+        QTest::addRow("QT_SCREEN_SCALE_FACTORS=%s", factors)
+            << offscreen << QStringList{"QT_SCREEN_SCALE_FACTORS=" + QString::fromLatin1(factors)} << QString()
+            << noScreenScale.arg(factors);
+    }
+    const QString noProduct = QStringLiteral(
+        "trelmaris: QT_SCALE_FACTOR=%1 with QT_SCREEN_SCALE_FACTORS=%2 is no scale to show the windows at: "
+        "give factors whose product is from 0.5 to 8, or leave one unset.\n");
+    QTest::newRow("QT_SCALE_FACTOR=4 with a screen at 4")
+        << offscreen << QStringList{"QT_SCALE_FACTOR=4", "QT_SCREEN_SCALE_FACTORS=1;4"} << QString()
+        << noProduct.arg("4", "1;4");
+    QTest::newRow("QT_SCALE_FACTOR=0.5 with a screen at 0.5")
+        << offscreen << QStringList{"QT_SCALE_FACTOR=0.5", "QT_SCREEN_SCALE_FACTORS=offscreen=0.5"} << QString()
+        << noProduct.arg("0.5", "offscreen=0.5");
 
-    // A platform that is there but can't start: Qt's notes, then the program's line.
+    // A platform that is there but can't start.
     if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/libqlinuxfb.so"))
         return;
     QTest::newRow("linuxfb without its framebuffer")
         << QStringList{"-platform", "linuxfb:fb=/nonexistent"} << QStringList{}
-        << "trelmaris: the window system could not be started: Cannot create window: no screens available\n"
-        << false;
+        << "Cannot create window: no screens available" << failed;
 }
 
 // Qt aborts with a core dump where it finds no platform of the name, or its platform can't
-// start; at a scale of 0 or below, or a thousand, it shows no window one could use.
+// start; at a scale of 0 or below, or a thousand, it shows no window one could use. Qt's
+// own message says what it knows, the program's line ends it.
 void TestCommandLine::unusableWindowSystem()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, environment);
+    QFETCH(QString, qtSays);
     QFETCH(QString, errorLine);
-    QFETCH(bool, onlyLine);
 
     QProcess program;
     StartProgram(program, arguments, environment);
@@ -240,14 +318,45 @@ void TestCommandLine::unusableWindowSystem()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
-    if (!onlyLine) {
-        QVERIFY2(err.endsWith("\n" + errorLine), qPrintable(err));
+    if (qtSays.isEmpty()) {
+        QCOMPARE(err, errorLine);  // the one line, nothing else
         return;
     }
-    QVERIFY2(err.startsWith(errorLine) && err.count('\n') == 1 && err.endsWith(".\n"), qPrintable(err));
-    // The platforms named are those Qt could start, among them the one the tests run on.
-    if (errorLine.contains(QStringLiteral("no Qt platform")))
-        QVERIFY2(err.contains(QRegularExpression(R"(available are: (\w[\w-]*, )*offscreen[,.])")), qPrintable(err));
+    QVERIFY2(err.contains(qtSays), qPrintable(err));
+    QVERIFY2(err.endsWith("\n" + errorLine) && err.count(QStringLiteral("trelmaris:")) == 1, qPrintable(err));
+    // Where no platform could start, Qt names those it could, among them the one the tests
+    // run on.
+    if (!qtSays.startsWith(QStringLiteral("Cannot create window")))
+        QVERIFY2(err.contains(QRegularExpression(R"(platform plugins are: (\w[\w-]*, )*offscreen[,.])")),
+                 qPrintable(err));
+}
+
+void TestCommandLine::silentDisplay_data()
+{
+    QTest::addColumn<bool>("fromOption");  // -display, else DISPLAY
+    QTest::newRow("DISPLAY") << false;
+    QTest::newRow("-display") << true;
+}
+
+// A display that accepts the connection and never answers holds Qt's start for good; the
+// program gives it a few seconds.
+void TestCommandLine::silentDisplay()
+{
+    QFETCH(bool, fromOption);
+    const TSilentDisplay display;
+    QVERIFY2(display.IsListening(), "no display number was free for the silent display");
+
+    QProcess program;
+    if (fromOption)
+        StartProgram(program, {"-display", display.Name()}, {"DISPLAY=:4711"});
+    else
+        StartProgram(program, {}, {"DISPLAY=" + display.Name()});
+    QVERIFY2(program.waitForFinished(20000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()),
+             QStringLiteral("trelmaris: the display \"%1\" named by %2 did not answer within 5 seconds.\n")
+                 .arg(display.Name(), fromOption ? "-display" : "DISPLAY"));
 }
 
 void TestCommandLine::qtOptionsReachQt_data()
@@ -263,6 +372,13 @@ void TestCommandLine::qtOptionsReachQt_data()
         QTest::addRow("QT_SCALE_FACTOR=%s", factor)
             << QStringList{"-platform", "offscreen"} << QStringList{"QT_SCALE_FACTOR=" + QString::fromLatin1(factor)};
     }
+    for (const char* factors : {"", "2", "0.5;8", "offscreen=1.5", "DP-1=2;HDMI-1=0.5;"}) {
+        QTest::addRow("QT_SCREEN_SCALE_FACTORS=%s", factors)
+            << QStringList{"-platform", "offscreen"}
+            << QStringList{"QT_SCREEN_SCALE_FACTORS=" + QString::fromLatin1(factors)};
+    }
+    QTest::newRow("QT_SCALE_FACTOR=2 with a screen at 4, 8 in all")
+        << QStringList{"-platform", "offscreen"} << QStringList{"QT_SCALE_FACTOR=2", "QT_SCREEN_SCALE_FACTORS=4"};
     QTest::newRow("--platform offscreen with style and direction")
         << QStringList{"--platform", "offscreen", "-style", "Fusion", "-reverse"} << QStringList{};
     QTest::newRow("-style=Fusion, QT_QPA_PLATFORM=offscreen") << QStringList{"-style=Fusion"}

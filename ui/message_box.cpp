@@ -3,8 +3,6 @@
 
 #include "ui/message_box.h"
 
-#include "ui/frame_pacer.h"
-
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -95,9 +93,6 @@ void SetMessageHandler(TMessageHandler handler)
 
 TMessageAnswer ShowMessageBox(const TMessageRequest& request)
 {
-    // A box waits for the user in the middle of whatever opened it: the windows behind it
-    // show the state up to that point, not a frame before.
-    FlushDisplay();
     if (MessageHandler())
         return MessageHandler()(request);
     return ShowModalBox(request);

@@ -6,6 +6,7 @@
 // boxes and bring the controls up to date.
 
 #include "simulation/catalogue.h"
+#include "ui/handlers.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/orbit_view.h"
@@ -13,6 +14,8 @@
 #include "ui/results_grid.h"
 
 #include <QScopedValueRollback>
+
+#include <utility>
 
 void TfOrbits::btStartClick(QObject*)
 {
@@ -70,6 +73,7 @@ void TfOrbits::StartRun()
         item->setEnabled(false);
     DrawOrbits(run.OrbitInfos, run.StepCount, run.TimeStep, run.TimeUnit, run.ScaleX,
                run.ScaleY, run.SunSize, run.PlanetNumbers);
+    ShowFrame();
     btStart->setText(QStringLiteral("Stop"));
     tiOrbits->start();
 }
@@ -77,7 +81,8 @@ void TfOrbits::StartRun()
 void TfOrbits::StopRun()
 {
     tiOrbits->stop();
-    // A screen reader hears the step the run ended at.
+    // The windows show the step the run ended at, and a screen reader hears it.
+    ShowFrame();
     laSimulation->Announce();
     CurrentRun.Stop();
     DisplayActive = false;
@@ -106,6 +111,29 @@ void TfOrbits::tiOrbitsTimer(QObject*)
         DisplayOrbitInfo(run.OrbitInfos, run.StepCount, run.TimeUnit);
     DrawOrbits(run.OrbitInfos, run.StepCount, run.TimeStep, run.TimeUnit, run.ScaleX,
                run.ScaleY, run.SunSize, run.PlanetNumbers);
+    RequestFrame();
+}
+
+void TfOrbits::RequestFrame()
+{
+    if (std::exchange(FrameRequested, true))
+        return;
+    // Posted: it runs when the event loop comes round, after the ticks due together.
+    QMetaObject::invokeMethod(
+        this, [this] { RunHandler([this] { if (FrameRequested) ShowFrame(); }); },
+        Qt::QueuedConnection);
+}
+
+void TfOrbits::ShowFrame()
+{
+    FrameRequested = false;
+    ShowOrbitInfo();
+    const TRunState& run = CurrentRun.State();
+    fDraw->ShowStep(run.TimeUnit, run.StepCount);
+    // After a Stop the last frame stays; after a rejected Start the markers stay hidden.
+    if (run.Running)
+        PlaceBodies(run.OrbitInfos, run.ScaleX, run.ScaleY, run.SunSize, run.PlanetNumbers);
+    fDraw->imOrbits->ShowNewPixels();
 }
 
 void TfOrbits::btPauseClick(QObject*)
@@ -114,7 +142,8 @@ void TfOrbits::btPauseClick(QObject*)
         return;
     if (btPause->text() == QLatin1String("Pause")) {
         tiOrbits->stop();
-        // A screen reader hears the step the run halted at.
+        // The windows show the step the run halted at, and a screen reader hears it.
+        ShowFrame();
         laSimulation->Announce();
         btPause->setText(QStringLiteral("Resume"));
     } else {

@@ -510,12 +510,13 @@ void TestRun::gridKeptWhileInactive()
     StartTickingByHand();
     fDraw->show();
     Tick();
-    // Deactivation, as the window hears of it, shows the work of the last active tick
+    // After deactivation, as the window hears of it, the frame shows the last active tick
     // before the grid stands still.
     QVERIFY(!fOrbits->isActiveWindow());
     QEvent deactivation(QEvent::ActivationChange);
     QCoreApplication::sendEvent(fOrbits, &deactivation);
     QVERIFY(!fOrbits->IsDisplayActive());
+    QVERIFY(WaitForFrame());
     QCOMPARE(fOrbits->laSimulation->text(), QString("Simulation - Day = 2:"));
     const QString position = fOrbits->grOrbits->Cell(2, 5);
     QCOMPARE(position, MotionCellText(RunState().OrbitInfos[1].PositionY));
@@ -618,7 +619,7 @@ void TestRun::earthThroughTheRealTimer()
     Program->Recorder->OnBox = [&](const TMessageRequest&) { messageFrame = RunState().StepCount; };
     // Connected after the window's own handler, so it sees each tick's finished frame.
     QImage at374;
-    connect(fOrbits->tiOrbits, &QTimer::timeout, this, [&] {
+    connect(fOrbits->tiOrbits, &TTimer::timeout, this, [&] {
         if (WritableRunState().StepCount == 374)
             at374 = fDraw->imOrbits->Picture().copy();
         if (RunState().StepCount >= 375)
@@ -736,7 +737,7 @@ void TestRun::pauseShowsTheLastTick()
     const QPoint pixel = *PixelPosition(jupiter.PositionX, jupiter.PositionY, RunState().ScaleX,
                                         RunState().ScaleY);
     QCOMPARE(fDraw->imJupiter->pos(), pixel - QPoint(ImageHalfWidths[5], ImageHalfHeights[5]));
-    QVERIFY(!DisplayPending());
+    QVERIFY(!fOrbits->FramePending());
     QTest::qWait(30);
     QCOMPARE(RunState().StepCount, step);
     QCOMPARE(fOrbits->laSimulation->text(), "Simulation - Day = " + QString::number(step) + ":");
@@ -789,7 +790,7 @@ void TestRun::readersSeeTheLastTick()
     QVERIFY(WaitForFrame());
     for (int i = 0; i < 3; ++i)
         Tick();
-    QVERIFY(DisplayPending());
+    QVERIFY(fOrbits->FramePending());
     const QString status = "Simulation - Day = " + QString::number(RunState().StepCount) + ":";
     const QString earthX = MotionCellText(RunState().OrbitInfos[1].PositionX);
     auto shown = [] { return fOrbits->laSimulation->text() + " | " + fOrbits->grOrbits->Cell(2, 4); };

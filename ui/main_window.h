@@ -121,6 +121,8 @@ public:
     // together are done, and at once where the user must see the very step: Start, Pause,
     // Stop, and a box a tick opens.
     void ShowFrame();
+    // The next frame: when the event loop comes round, after the ticks due together.
+    void RequestFrame();
     bool FramePending() const { return FrameRequested; }
 
 protected:
@@ -129,7 +131,6 @@ protected:
 
 private:
     void CreateControls(const TFastPaths& paths);
-    void RequestFrame();
     void CreateMenu();
     void CreateGridActions();
     // Where the screen can't hold the window: it takes this size, and its controls a

@@ -3,6 +3,8 @@
 
 #include "ui/message_box.h"
 
+#include "ui/main_window.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -93,6 +95,10 @@ void SetMessageHandler(TMessageHandler handler)
 
 TMessageAnswer ShowMessageBox(const TMessageRequest& request)
 {
+    // A box waits for the user in the middle of whatever opened it: the windows behind it
+    // show the state up to that point, not the frame before.
+    if (fOrbits && fOrbits->FramePending())
+        fOrbits->ShowFrame();
     if (MessageHandler())
         return MessageHandler()(request);
     return ShowModalBox(request);

@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/handlers.h"
 #include "ui/number_font.h"
+#include "ui/plotting.h"
 #include "ui/screen_fit.h"
 
 #include <QResizeEvent>
@@ -134,26 +135,28 @@ void TfDraw::FormCreate(QObject*)
     imOrbits->FillCanvas();
 }
 
-void TfDraw::ShowStep(const QString& timeUnit, std::uint32_t stepCount)
+void TfDraw::ShowDrawn()
 {
     // A hidden box is left alone: laying out its text costs more than a whole step.
     if (isVisible())
-        WriteStep(timeUnit, stepCount);
+        ShowStep();
+    PlaceBodies(Drawn.OrbitInfos, Drawn.ScaleX, Drawn.ScaleY, Drawn.SunSize, Drawn.PlanetNumbers);
+    imOrbits->ShowNewPixels();
 }
 
-void TfDraw::WriteStep(const QString& timeUnit, std::uint32_t stepCount)
+void TfDraw::ShowStep()
 {
     // Empty until the first frame.
-    if (stepCount == 0)
+    if (Drawn.StepCount == 0)
         return;
-    const QString text = timeUnit + QStringLiteral(" = ") + QString::number(stepCount);
+    const QString text = Drawn.TimeUnit + QStringLiteral(" = ") + QString::number(Drawn.StepCount);
     if (edStep->text() == text)
         return;
     // The box lays out a new number every frame of a run; its font is chosen for the unit's
     // texts once.
-    if (timeUnit != FontUnit && NumberFont) {
-        edStep->setFont(NumberTextFont(edStep->font(), timeUnit + QStringLiteral(" = ")));
-        FontUnit = timeUnit;
+    if (Drawn.TimeUnit != FontUnit && NumberFont) {
+        edStep->setFont(NumberTextFont(edStep->font(), Drawn.TimeUnit + QStringLiteral(" = ")));
+        FontUnit = Drawn.TimeUnit;
     }
     edStep->setText(text);
 }
@@ -172,8 +175,7 @@ void TfDraw::Place(QWidget* control, std::optional<QPoint> corner)
 void TfDraw::showEvent(QShowEvent* event)
 {
     // The view opens on the last frame drawn, step box included.
-    const TRunState& run = fOrbits->Run().State();
-    WriteStep(run.TimeUnit, run.StepCount);
+    ShowStep();
     QDialog::showEvent(event);
 }
 

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "physics/body.h"
 #include "ui/fast_paths.h"
 #include "ui/orbit_picture.h"
 
@@ -25,8 +26,19 @@ class TfDraw : public QDialog {
 public:
     explicit TfDraw(QWidget* parent = nullptr, const TFastPaths& paths = {});
 
-    // The step box's text: written while the view is shown; on showing it, the run's step.
-    void ShowStep(const QString& timeUnit, std::uint32_t stepCount);
+    // What the last DrawOrbits drew, as the frame shows it: the step box (while the view
+    // is shown, and on showing it), the markers or pictures, the new trace pixels.
+    struct TDrawn {
+        std::vector<TOrbitInfo> OrbitInfos;
+        std::uint32_t StepCount = 0;  // 0: nothing drawn yet
+        QString TimeUnit;
+        double ScaleX = 0.0;
+        double ScaleY = 0.0;
+        std::int32_t SunSize = 0;
+        std::vector<std::uint32_t> PlanetNumbers;
+    };
+    TDrawn Drawn;
+    void ShowDrawn();
     // A marker or picture with its corner at the point, or hidden without one.
     void Place(QWidget* control, std::optional<QPoint> corner);
 
@@ -77,7 +89,7 @@ private:
     void CreatePictureMenu();
     // Where the screen can't hold the window: the picture scrolls in a window of this size.
     void CutToScreen(QSize size);
-    void WriteStep(const QString& timeUnit, std::uint32_t stepCount);
+    void ShowStep();
 
     QScrollArea* Scroller = nullptr;
     bool NumberFont;    // the step box's font told to skip shaping (number_font.h)

@@ -49,10 +49,12 @@ std::optional<QPoint> PixelPosition(double x, double y, double scaleX, double sc
 }
 
 void DrawOrbits(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCount,
-                std::uint32_t timeStep, const QString&, double scaleX, double scaleY,
-                std::int32_t, const std::vector<std::uint32_t>&)
+                std::uint32_t timeStep, const QString& timeUnit, double scaleX, double scaleY,
+                std::int32_t sunSize, const std::vector<std::uint32_t>& planetNumbers)
 {
-    // The time unit, the Sun marker's size and the planet numbers are the frame's to use.
+    // The step box and the markers show what was drawn at the frame.
+    fDraw->Drawn = {orbitInfos, stepCount, timeUnit, scaleX, scaleY, sunSize, planetNumbers};
+    fOrbits->RequestFrame();
     const bool showOrbits = fOrbits->mSettingsOrbits->isChecked();
     const bool showMovement = fOrbits->mSettingsPlanets->isChecked();
 
@@ -68,8 +70,6 @@ void DrawOrbits(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCou
 
         if (RevolutionDue(s.Period, elapsed, timeStep) &&
             !fOrbits->mSettingsRevolutionOff->isChecked()) {
-            // The box waits in the middle of its step: the windows behind it show that step.
-            fOrbits->ShowFrame();
             // Titled like the program's windows: an untitled box would show the
             // executable's file name.
             ShowMessage(QStringLiteral("2D Trelmaris Simulation"),

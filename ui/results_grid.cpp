@@ -41,6 +41,7 @@ void DisplayOrbitInfo(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t s
     fOrbits->ShownOrbitInfos = orbitInfos;
     fOrbits->ShownStepCount = stepCount;
     fOrbits->ShownTimeUnit = timeUnit;
+    fOrbits->RequestFrame();
 }
 
 void ShowOrbitInfo()

@@ -46,6 +46,7 @@ void TfOrbits::StartRun()
     // A rejected Start blanks the view too: the blanking comes before the checks.
     fDraw->imOrbits->SetBrushColor(0x00000000);
     fDraw->imOrbits->FillCanvas();
+    fDraw->Drawn.OrbitInfos.clear();
     for (unsigned n = 1; n <= PlanetTotal; ++n) {
         fDraw->Place(fDraw->shPlanets[n], std::nullopt);
         fDraw->Place(fDraw->imPlanets[n], std::nullopt);
@@ -111,7 +112,6 @@ void TfOrbits::tiOrbitsTimer(QObject*)
         DisplayOrbitInfo(run.OrbitInfos, run.StepCount, run.TimeUnit);
     DrawOrbits(run.OrbitInfos, run.StepCount, run.TimeStep, run.TimeUnit, run.ScaleX,
                run.ScaleY, run.SunSize, run.PlanetNumbers);
-    RequestFrame();
 }
 
 void TfOrbits::RequestFrame()
@@ -128,12 +128,7 @@ void TfOrbits::ShowFrame()
 {
     FrameRequested = false;
     ShowOrbitInfo();
-    const TRunState& run = CurrentRun.State();
-    fDraw->ShowStep(run.TimeUnit, run.StepCount);
-    // After a Stop the last frame stays; after a rejected Start the markers stay hidden.
-    if (run.Running)
-        PlaceBodies(run.OrbitInfos, run.ScaleX, run.ScaleY, run.SunSize, run.PlanetNumbers);
-    fDraw->imOrbits->ShowNewPixels();
+    fDraw->ShowDrawn();
 }
 
 void TfOrbits::btPauseClick(QObject*)

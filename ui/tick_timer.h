@@ -32,6 +32,7 @@ public:
     void setInterval(int milliseconds);
     int interval() const { return Milliseconds; }
     bool isActive() const { return Active; }
+    Qt::TimerType timerType() const { return Waker.timerType(); }
 
     // Delivers now the timeouts due by now that wait for the next frame.
     void TakeDueTicks();

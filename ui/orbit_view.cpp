@@ -5,6 +5,7 @@
 
 #include "simulation/catalogue.h"
 #include "ui/main_window.h"
+#include "ui/frame_copy_style.h"
 #include "ui/handlers.h"
 #include "ui/number_font.h"
 #include "ui/plotting.h"
@@ -49,6 +50,11 @@ TfDraw::TfDraw(QWidget* parent, const TFastPaths& paths)
     stepFont.setPixelSize(17);
     edStep->setFont(stepFont);
     edStep->setAccessibleName(QStringLiteral("Step"));
+    if (paths.FrameCopy) {
+        auto* frameStyle = new TFrameCopyStyle;
+        frameStyle->setParent(edStep);
+        edStep->setStyle(frameStyle);
+    }
     btClose = new QPushButton(QStringLiteral("Close"), this);
     btClose->setGeometry(CloseGeometry);
     btClose->setAutoDefault(false);

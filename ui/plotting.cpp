@@ -52,9 +52,18 @@ void DrawOrbits(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCou
                 std::uint32_t timeStep, const QString& timeUnit, double scaleX, double scaleY,
                 std::int32_t sunSize, const std::vector<std::uint32_t>& planetNumbers)
 {
-    // The step box and the markers show what was drawn at the frame.
-    fDraw->Drawn = {orbitInfos, stepCount, timeUnit, scaleX, scaleY, sunSize, planetNumbers};
+    // The step box and the markers show what was drawn at the frame. Assigned member by
+    // member, so that the lists keep their room from one step to the next.
+    TfDraw::TDrawn& drawn = fDraw->Drawn;
+    drawn.OrbitInfos = orbitInfos;
+    drawn.StepCount = stepCount;
+    drawn.TimeUnit = timeUnit;
+    drawn.ScaleX = scaleX;
+    drawn.ScaleY = scaleY;
+    drawn.SunSize = sunSize;
+    drawn.PlanetNumbers = planetNumbers;
     fOrbits->RequestFrame();
+
     const bool showOrbits = fOrbits->mSettingsOrbits->isChecked();
     const bool showMovement = fOrbits->mSettingsPlanets->isChecked();
 

@@ -148,9 +148,10 @@ private:
     friend struct TRunProbe;
 
     // The snapshots whose numbers the grid shows, and the status line's step and time unit,
-    // as DisplayOrbitInfo last wrote them; empty before the first run. The CSV is made from
-    // these, not from the run, which is ahead of the grid while the window is inactive, and
-    // whose time step the menu may change once it has stopped.
+    // as DisplayOrbitInfo last wrote them; empty before the first run. The grid's position
+    // and velocity cells read these numbers when asked, and the CSV is made from them, not
+    // from the run, which is ahead of the grid while the window is inactive, and whose time
+    // step the menu may change once it has stopped.
     std::vector<TOrbitInfo> ShownOrbitInfos;  // tests set up states a real run reaches only after years
     std::uint32_t ShownStepCount = 0;
     QString ShownTimeUnit;

@@ -17,12 +17,12 @@
 
 class TBenchProgram {
 public:
-    TBenchProgram(int& argc, char** argv) : Application(argc, argv)
+    TBenchProgram(int& argc, char** argv, const TFastPaths& paths = {}) : Application(argc, argv)
     {
         QApplication::setQuitOnLastWindowClosed(false);
         InstallProgramServices();
         AnswerBoxesAtOnce(Boxes);
-        Windows.emplace();
+        Windows.emplace(paths);
         fOrbits->show();
     }
     ~TBenchProgram() { Close(); }

@@ -2,9 +2,9 @@
 // Copyright The 2D Trelmaris Simulation contributors
 
 // Cost of one whole timer tick of a run of all nine planets, without painting: the step,
-// the snapshots, what the grid and the plotting keep for the next frame, as the program's
+// the snapshots, the snapshots kept for the grid and the trace pixels, as the program's
 // timer handler does them; and the display work of a frame, which brings the widgets up
-// to the last tick. The parts of a tick are then timed one by one on a run of the same
+// to the last tick (TfOrbits::ShowFrame). The parts of a tick are then timed one by one on a run of the same
 // planets, called in the same order, to show where a tick's time goes.
 //
 // Every sixteen ticks, as many as one frame of a 60 Hz screen holds at the 1 ms timer,
@@ -17,7 +17,6 @@
 #include "bench/bench_program.h"
 #include "bench/median.h"
 #include "simulation/run.h"
-#include "ui/frame_pacer.h"
 #include "ui/orbit_view.h"
 #include "ui/plotting.h"
 #include "ui/results_grid.h"
@@ -65,7 +64,7 @@ void EndOfFrame(unsigned tick, TClock::duration& frameWork, unsigned& frames)
     if ((tick + 1) % TicksPerFrame != 0)
         return;
     const TClock::time_point start = TClock::now();
-    FlushDisplay();
+    fOrbits->ShowFrame();
     frameWork += TClock::now() - start;
     ++frames;
     for (QWidget* window : {static_cast<QWidget*>(fOrbits), static_cast<QWidget*>(fDraw)})

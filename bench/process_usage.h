@@ -20,6 +20,15 @@ inline double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// How often the calling thread has given up the processor to wait (for its timer, the
+// X server, ...): its voluntary context switches so far.
+inline long MainThreadWaits()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
 // A "Vm...:" line of /proc/self/status, in kB.
 inline long StatusKilobytes(const char* field)
 {

@@ -16,7 +16,7 @@
 //   --markers: the planets move as markers, not as their pictures (Settings > "Use sized
 //         planet images" off).
 //   --without: the painting short cuts (ui/fast_paths.h) that are turned off, by name:
-//         cells, tiles, numberfont.
+//         cells, tiles, numberfont, framecopy.
 // Needs DISPLAY; bench/sustained_run.sh hosts it on Xvfb.
 
 #include "bench/bench_program.h"
@@ -45,6 +45,7 @@ struct TSample {
     qint64 WallNanoseconds = 0;
     double Cpu = 0.0;
     std::uint32_t Steps = 0;
+    long Waits = 0;  // the main thread's voluntary context switches so far
 };
 
 // The frames the orbit view paints, seen from its events: a repaint request delivered to
@@ -109,18 +110,19 @@ private:
 };
 
 // Turns off the short cuts named, comma-separated; false on a name it does not know.
-bool TurnOff(const char* names)
+bool TurnOff(const char* names, TFastPaths& paths)
 {
     const std::pair<const char*, bool TFastPaths::*> switches[] = {
         {"cells", &TFastPaths::CellPainter},
         {"tiles", &TFastPaths::GlyphTiles},
-        {"numberfont", &TFastPaths::NumberFont}};
+        {"numberfont", &TFastPaths::NumberFont},
+        {"framecopy", &TFastPaths::FrameCopy}};
     for (const QString& name : QString::fromLocal8Bit(names).split(QLatin1Char(','))) {
         const auto named = std::find_if(std::begin(switches), std::end(switches),
                                         [&](const auto& entry) { return name == QLatin1String(entry.first); });
         if (named == std::end(switches))
             return false;
-        FastPaths().*(named->second) = false;
+        paths.*(named->second) = false;
     }
     return true;
 }
@@ -134,11 +136,12 @@ int main(int argc, char** argv)
     int seconds = 20, interval = 1, numbers = 0;
     bool markers = false, understood = viewOpen || gridMode;
     QStringList turnedOff;
+    TFastPaths paths;
     for (int i = 2; i < argc && understood; ++i) {
         if (std::strcmp(argv[i], "--markers") == 0) {
             markers = true;
         } else if (std::strcmp(argv[i], "--without") == 0 && i + 1 < argc) {
-            understood = TurnOff(argv[++i]);
+            understood = TurnOff(argv[++i], paths);
             turnedOff << QString::fromLocal8Bit(argv[i]);
         } else if (numbers++ == 0) {
             seconds = std::atoi(argv[i]);
@@ -151,7 +154,7 @@ int main(int argc, char** argv)
     if (!understood) {
         std::fprintf(stderr,
                      "usage: %s view|grid [seconds measured > 0] [1|10] [--markers] [--without NAME,...]\n"
-                     "  names: cells, tiles, numberfont\n",
+                     "  names: cells, tiles, numberfont, framecopy\n",
                      argv[0]);
         return 2;
     }
@@ -159,7 +162,7 @@ int main(int argc, char** argv)
     TSample first, last;
     int activeSamples = 0, samples = 0;
     QElapsedTimer clock;
-    TBenchProgram program(argc, argv);
+    TBenchProgram program(argc, argv, paths);
     TFrameLog frames(clock);
     QApplication::instance()->installEventFilter(&frames);
     fOrbits->activateWindow();
@@ -168,7 +171,8 @@ int main(int argc, char** argv)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 
     auto sample = [&clock] {
-        return TSample{clock.nsecsElapsed(), CpuSeconds(), fOrbits->Run().State().StepCount};
+        return TSample{clock.nsecsElapsed(), CpuSeconds(), fOrbits->Run().State().StepCount,
+                       MainThreadWaits()};
     };
     // Whether the grid is being refreshed, looked at ten times a second.
     QTimer watch;
@@ -225,6 +229,8 @@ int main(int argc, char** argv)
     std::printf("steps per second: %.1f\n", steps / wall);
     std::printf("CPU per step: %.1f us (CPU %.2f s, %.1f %% of one core)\n", 1e6 * cpu / steps, cpu,
                 100 * cpu / wall);
+    std::printf("main thread's voluntary context switches per second: %.1f\n",
+                double(last.Waits - first.Waits) / wall);
     if (viewOpen)
         frames.Print(wall);
     const long peak = StatusKilobytes("VmHWM");

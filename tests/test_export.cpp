@@ -498,6 +498,8 @@ void TestExport::csvCountsAsTheStatusLine()
     Answer = Folder->filePath("counted.csv");
     fOrbits->mGridSaveCsv->trigger();
 
+    // The status line as its frame shows it.
+    QVERIFY(WaitForFrame());
     QCOMPARE(fOrbits->laSimulation->text(), status);
     const QList<QByteArray> lines = ReadFile(Answer).split('\n');
     QCOMPARE(lines.size(), 5);  // the header, three bodies and the last line's end

@@ -914,8 +914,9 @@ void TestOrbitView::stepBoxAsTheStyleDrawsIt()
                 plainPicture.SetPixel(x, y, colour);
             }
         for (const QString& text : texts) {
-            Draw(TFrame().At(3, {900, 500}), 1);
-            fDraw->ShowStep(text.section(' ', 0, 0), text.section(' ', 2).toUInt());
+            const QString unit = text.section(' ', 0, 0);
+            Draw(TFrame().At(3, {900, 500}), text.section(' ', 2).toUInt(),
+                 unit == "Day" ? 1 : unit == "Week" ? 7 : 30);
             QVERIFY(WaitForFrame());
             QCOMPARE(fDraw->edStep->text(), text);
             plain->setText(text);
@@ -1061,7 +1062,7 @@ void TestOrbitView::everyTracePixelReachesTheScreen()
     }
     // Connected after the window's own handler: stops the timer once Mars has drawn its
     // 400th frame.
-    connect(fOrbits->tiOrbits, &QTimer::timeout, this, [] {
+    connect(fOrbits->tiOrbits, &TTimer::timeout, this, [] {
         if (RunState().StepCount >= 400)
             fOrbits->tiOrbits->stop();
     });

@@ -4,7 +4,6 @@
 #include "paint_recorder.h"
 
 #include "ui/auto_size_label.h"
-#include "ui/frame_pacer.h"
 #include "ui/string_grid.h"
 #include "ui/tick_timer.h"
 
@@ -15,23 +14,22 @@
 #include <QPaintEvent>
 #include <QtTest>
 
+#include <cmath>
+#include <map>
+#include <optional>
 #include <random>
+#include <utility>
 
 // The parts of the platform layer that keep a fast run smooth: the timer that keeps its
-// rate, the frame pacer, the grid's change notices and the self-sizing label.
+// rate and steps at frames, the grid's change notices and the self-sizing label.
 class TestPlatform : public QObject {
     Q_OBJECT
 
 private slots:
-    void scheduleCountsMissedPeriods_data();
-    void scheduleCountsMissedPeriods();
-    void timerMakesUpSkippedPeriods();
+    void timerTicksAtItsPeriods_data();
+    void timerTicksAtItsPeriods();
     void stoppedTimerMakesNothingUp();
-    void restartedTimerMakesNothingUp_data();
-    void restartedTimerMakesNothingUp();
-    void pacerPaintsEveryChangeAtScreenRate();
-    void displayWorkOnceAFrameLatestWins();
-    void flushAppliesWorkAtOnce();
+    void fastTicksComeTogetherOnceAFrame();
     void gridAnnouncesChangedCells();
     void gridRepaintsChangedCellsOnly();
     void gridPaintsAsTheStyle();
@@ -51,37 +49,6 @@ void BusyWait(int milliseconds)
     }
 }
 
-class TPaintCounter : public QWidget {
-public:
-    int Paints = 0;
-    QRegion Painted;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        ++Paints;
-        Painted += event->region();
-    }
-};
-
-// Display work that counts how often it is applied and keeps what it last showed.
-class TCountedWork : public TDisplayWork {
-public:
-    int State = 0;
-    int Shown = -1;
-    int Applied = 0;
-    void Change(int state)
-    {
-        State = state;
-        ScheduleDisplay(*this);
-    }
-    void ApplyDisplay() override
-    {
-        ++Applied;
-        Shown = State;
-    }
-};
-
 qint64 FramesIn(qint64 milliseconds)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -89,93 +56,110 @@ qint64 FramesIn(qint64 milliseconds)
     return milliseconds * qRound(rate) / 1000 + 2;
 }
 
-// What happens to a timer at a time of a test's clock: an event of its period arrives,
-// or it is stopped, started or given another interval.
+// What happens to a timer at a time of a test's clock: the event loop comes round and the
+// ticks due are taken, or it is stopped, started or given another interval; or the next
+// tick holds the loop for a while, as a box does that waits for the user.
 struct TTimerStep {
-    enum TKind { Event, Stop, Start, Interval } Kind;
-    qint64 AtMilliseconds;
-    int NewInterval = 0;
-};
-
-// Lets through only the periodic events a test sends, so that the timer's own events,
-// which come by the real clock, can't change what the test counts.
-class TSentEventsOnly : public QObject {
-public:
-    explicit TSentEventsOnly(QTimer& timer) : Timer(timer) { timer.installEventFilter(this); }
-    bool Sending = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        return event->type() == QEvent::Timer && !Sending &&
-               static_cast<QTimerEvent*>(event)->timerId() == Timer.timerId();
-    }
-
-private:
-    QTimer& Timer;
+    enum TKind { Due, Stop, Start, Interval, Box } Kind;
+    qint64 AtMicroseconds;
+    qint64 Value = 0;  // the new interval in ms; how long the box stays open, in us
 };
 
 } // namespace
 
 Q_DECLARE_METATYPE(TTimerStep)
 
-void TestPlatform::scheduleCountsMissedPeriods_data()
+void TestPlatform::timerTicksAtItsPeriods_data()
 {
-    // Events delivered at these times (the first begins the schedule), then asked at `now`.
-    constexpr qint64 ms = 1000000;
-    QTest::addColumn<qint64>("period");
-    QTest::addColumn<QList<qint64>>("delivered");
-    QTest::addColumn<qint64>("now");
-    QTest::addColumn<bool>("behind");
-    QTest::newRow("on time") << 10 * ms << QList<qint64>{0, 10 * ms, 20 * ms} << 25 * ms << false;
-    QTest::newRow("late but not a period late") << 10 * ms << QList<qint64>{0, 19 * ms}
-                                                << 19 * ms + 999 << false;
-    QTest::newRow("one period skipped") << 10 * ms << QList<qint64>{0, 10 * ms} << 30 * ms << true;
-    QTest::newRow("skipped period made up")
-        << 10 * ms << QList<qint64>{0, 10 * ms, 30 * ms, 30 * ms + 1} << 30 * ms + 2 << false;
-    QTest::newRow("three periods behind are made up") << 10 * ms << QList<qint64>{0} << 30 * ms
-                                                      << true;
-    QTest::newRow("four periods behind are dropped") << 10 * ms << QList<qint64>{0} << 40 * ms
-                                                     << false;
-    QTest::newRow("at 1 ms, 20 ms behind are made up") << ms << QList<qint64>{0} << 20 * ms << true;
-    QTest::newRow("at 1 ms, 21 ms behind are dropped") << ms << QList<qint64>{0} << 21 * ms
-                                                       << false;
+    using S = TTimerStep;
+    const auto due = [](qint64 milliseconds) { return S{S::Due, milliseconds * 1000}; };
+    const auto box = [](qint64 milliseconds) { return S{S::Box, 0, milliseconds * 1000}; };
+    const auto times = [](std::initializer_list<qint64> milliseconds) {
+        QList<qint64> microseconds;
+        for (qint64 m : milliseconds)
+            microseconds << m * 1000;
+        return microseconds;
+    };
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<QList<TTimerStep>>("steps");
+    QTest::addColumn<QList<qint64>>("ticks");  // the test clock's time at each tick, in us
+    QTest::newRow("1 s, on time") << 1000 << QList<S>{due(999), due(1000), due(1500), due(2000)}
+                                  << times({1000, 2000});
+    QTest::newRow("1 s, paused for 1.5 s")
+        << 1000
+        << QList<S>{due(1000), due(2000), {S::Stop, 2200'000}, {S::Start, 3700'000}, due(4000),
+                    due(4700), due(5700)}
+        << times({1000, 2000, 4700, 5700});
+    QTest::newRow("100 ms, started 50 ms after a stop")
+        << 100 << QList<S>{due(100), {S::Stop, 150'000}, {S::Start, 200'000}, due(250), due(300)}
+        << times({100, 300});
+    QTest::newRow("interval from 1 s to 100 ms")
+        << 1000 << QList<S>{due(1000), {S::Interval, 1050'000, 100}, due(1100), due(1150), due(1250)}
+        << times({1000, 1150, 1250});
+    // The loop came round late: one step, not two at once.
+    QTest::newRow("100 ms, a period late")
+        << 100 << QList<S>{due(100), due(300), due(350), due(400)} << times({100, 300, 400});
+    // Time spent in a box is never made up: the tick after it comes a period after it closed.
+    QTest::newRow("100 ms, a box open 250 ms")
+        << 100 << QList<S>{box(250), due(100), due(400), due(449), due(450), due(500), due(550)}
+        << times({100, 450, 550});
+    QTest::newRow("1 s, a box answered after 2 s")
+        << 1000 << QList<S>{due(1000), box(2000), due(2000), due(4500), due(4999), due(5000), due(6000)}
+        << times({1000, 2000, 5000, 6000});
+    QTest::newRow("1 s, a box answered within its period")
+        << 1000 << QList<S>{due(1000), box(400), due(2000), due(3000), due(3400)}
+        << times({1000, 2000, 3400});
+    // At the fastest interval the steps a frame holds come together, one tick each.
+    QTest::newRow("1 ms, a frame's ticks at once")
+        << 1 << QList<S>{due(16), due(17)}
+        << times({16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 17});
+    QTest::newRow("1 ms, a box holds the rest of its frame's ticks")
+        << 1 << QList<S>{due(2), box(500), due(5), due(505), due(506)}
+        << times({2, 2, 5, 506});
 }
 
-void TestPlatform::scheduleCountsMissedPeriods()
+// The timer's own clock and wake-ups stay out of it: the test moves its clock and takes
+// the ticks due as the event loop or a user's action would, and sees when each came.
+void TestPlatform::timerTicksAtItsPeriods()
 {
-    QFETCH(qint64, period);
-    QFETCH(QList<qint64>, delivered);
-    QFETCH(qint64, now);
-    QFETCH(bool, behind);
-    TTickSchedule schedule;
-    schedule.Begin(delivered.front(), period);
-    for (qsizetype i = 1; i < delivered.size(); ++i)
-        schedule.CountDelivered();
-    QCOMPARE(schedule.Behind(now), behind);
-}
-
-// A handler that overruns three and a half periods: Qt's own timer delivers one late
-// event and drops the other two; those two are made up at once, each in its own event.
-void TestPlatform::timerMakesUpSkippedPeriods()
-{
-    constexpr int interval = 60;
-    TTimer timer(nullptr);
+    QFETCH(int, interval);
+    QFETCH(QList<TTimerStep>, steps);
+    QFETCH(QList<qint64>, ticks);
+    qint64 now = 0;
+    TTimer timer(nullptr, [&now] { return now * 1000; });
     timer.setInterval(interval);
-    int timeouts = 0;
-    QElapsedTimer sinceOverrun;
-    connect(&timer, &QTimer::timeout, this, [&] {
-        ++timeouts;
-        if (timeouts == 1) {
-            BusyWait(interval * 7 / 2);
-            sinceOverrun.start();
-        }
+    QList<qint64> seen;
+    qint64 box = 0;
+    bool inTick = false;
+    connect(&timer, &TTimer::timeout, this, [&] {
+        QVERIFY(!inTick);
+        seen << now;
+        if (box == 0)
+            return;
+        const QScopedValueRollback<bool> ticking(inTick, true);
+        const qint64 open = std::exchange(box, 0);
+        // The box's nested loop comes round while the user reads: no tick starts in it.
+        now += open / 2;
+        timer.TakeDueTicks();
+        now += open - open / 2;
     });
+    // A box is opened by the tick that comes next.
     timer.start();
-    QTRY_VERIFY(sinceOverrun.isValid());
-    QTest::qWait(interval / 2);
-    QCOMPARE(timeouts, 4);
-    QVERIFY(timer.isActive());
+    for (const TTimerStep& step : steps) {
+        if (step.Kind == TTimerStep::Box) {
+            box = step.Value;
+            continue;
+        }
+        now = step.AtMicroseconds;
+        switch (step.Kind) {
+        case TTimerStep::Due: timer.TakeDueTicks(); break;
+        case TTimerStep::Stop: timer.stop(); break;
+        case TTimerStep::Start: timer.start(); break;
+        case TTimerStep::Interval: timer.setInterval(int(step.Value)); break;
+        case TTimerStep::Box: break;
+        }
+    }
+    QCOMPARE(seen, ticks);
 }
 
 void TestPlatform::stoppedTimerMakesNothingUp()
@@ -184,7 +168,7 @@ void TestPlatform::stoppedTimerMakesNothingUp()
     TTimer timer(nullptr);
     timer.setInterval(interval);
     int timeouts = 0;
-    connect(&timer, &QTimer::timeout, this, [&] {
+    connect(&timer, &TTimer::timeout, this, [&] {
         ++timeouts;
         BusyWait(interval * 5 / 2);
         timer.stop();
@@ -195,199 +179,90 @@ void TestPlatform::stoppedTimerMakesNothingUp()
     QCOMPARE(timeouts, 1);
 }
 
-void TestPlatform::restartedTimerMakesNothingUp_data()
+// At 1 ms the event loop wakes once a frame and the ticks due come together, in order;
+// between the ticks of one wake the loop doesn't come round. At the slower intervals each
+// tick comes on its own.
+void TestPlatform::fastTicksComeTogetherOnceAFrame()
 {
-    using S = TTimerStep;
-    const auto event = [](qint64 at) { return S{S::Event, at}; };
-    QTest::addColumn<int>("interval");
-    QTest::addColumn<QList<TTimerStep>>("steps");
-    QTest::addColumn<int>("timeouts");
-    QTest::newRow("1 s, paused for 1.5 s")
-        << 1000
-        << QList<S>{event(0), event(1000), event(2000), {S::Stop, 2200}, {S::Start, 3700},
-                    event(4700), event(5700), event(6700)}
-        << 6;
-    QTest::newRow("1 s, started 0.5 s after a stop")
-        << 1000
-        << QList<S>{event(0), event(1000), {S::Stop, 1700}, {S::Start, 2200}, event(3200),
-                    event(4200)}
-        << 4;
-    QTest::newRow("100 ms, paused for 100 ms")
-        << 100
-        << QList<S>{event(0), event(100), event(200), {S::Stop, 220}, {S::Start, 320},
-                    event(420), event(520)}
-        << 5;
-    QTest::newRow("100 ms, started 50 ms after a stop")
-        << 100
-        << QList<S>{event(0), event(100), {S::Stop, 150}, {S::Start, 200}, event(300),
-                    event(400)}
-        << 4;
-    QTest::newRow("interval from 1 s to 100 ms")
-        << 1000
-        << QList<S>{event(0), event(1000), {S::Interval, 1050, 100}, event(1150), event(1250),
-                    event(1350)}
-        << 5;
-    // Within one run a skipped period is still made up, counted from the run's start.
-    QTest::newRow("100 ms, a period skipped")
-        << 100 << QList<S>{event(0), event(100), event(300)} << 4;
-    QTest::newRow("100 ms, a period skipped after a restart")
-        << 100
-        << QList<S>{event(0), event(100), {S::Stop, 150}, {S::Start, 200}, event(300),
-                    event(400), event(600)}
-        << 6;
-}
-
-// Pause and Resume, Stop and Start: the run goes on at one timeout per period, with no
-// burst for the time the timer was off. The clock and the events are the test's own.
-void TestPlatform::restartedTimerMakesNothingUp()
-{
-    QFETCH(int, interval);
-    QFETCH(QList<TTimerStep>, steps);
-    QFETCH(int, timeouts);
-    qint64 now = 0;
-    TTimer timer(nullptr, [&now] { return now; });
-    TSentEventsOnly gate(timer);
-    timer.setInterval(interval);
-    int counted = 0;
-    connect(&timer, &QTimer::timeout, this, [&] { ++counted; });
+    TTimer timer(nullptr);
+    timer.setInterval(1);
+    int ticks = 0, wakes = 0;
+    bool loopCameRound = true;
+    connect(&timer, &TTimer::timeout, this, [&] {
+        ++ticks;
+        if (!std::exchange(loopCameRound, false))
+            return;
+        ++wakes;
+        QMetaObject::invokeMethod(this, [&] { loopCameRound = true; }, Qt::QueuedConnection);
+    });
+    QElapsedTimer clock;
+    clock.start();
     timer.start();
-    for (const TTimerStep& step : steps) {
-        now = step.AtMilliseconds * 1000000;
-        switch (step.Kind) {
-        case TTimerStep::Event: {
-            gate.Sending = true;
-            QTimerEvent periodic(timer.timerId());
-            QCoreApplication::sendEvent(&timer, &periodic);
-            gate.Sending = false;
-            break;
-        }
-        case TTimerStep::Stop: timer.stop(); break;
-        case TTimerStep::Start: timer.start(); break;
-        case TTimerStep::Interval: timer.setInterval(step.NewInterval); break;
-        }
-        // A period made up comes in an event of its own, as soon as the loop runs.
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
-    }
-    QCOMPARE(counted, timeouts);
-}
-
-void TestPlatform::pacerPaintsEveryChangeAtScreenRate()
-{
-    TFramePacer pacer;
-    TPaintCounter window;
-    window.resize(200, 100);
-    pacer.Pace(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(window.Paints > 0);
-
-    const int before = window.Paints;
-    QElapsedTimer clock;
-    clock.start();
-    constexpr int changes = 200;
-    for (int i = 0; i < changes; ++i) {
-        window.update(i % 200, 0, 1, 1);
-        QCoreApplication::processEvents();
-    }
+    QTest::qWait(300);
+    timer.stop();
     const qint64 frames = FramesIn(clock.elapsed());
-    QVERIFY2(window.Paints - before <= frames,
-             qPrintable(QString("%1 paints for %2 changes in %3 ms")
-                            .arg(window.Paints - before).arg(changes).arg(clock.elapsed())));
-    // A change made just after a paint is held back, not lost.
-    window.Painted = QRegion();
-    window.update(150, 50, 1, 1);
-    QTRY_VERIFY(window.Painted.contains(QPoint(150, 50)));
-}
-
-// Ticks at a millisecond change the work far more often than frames come; it is applied
-// once a frame, and what it shows in the end is the last change.
-void TestPlatform::displayWorkOnceAFrameLatestWins()
-{
-    TFramePacer pacer;
-    TCountedWork work;
-    QElapsedTimer clock;
-    clock.start();
-    constexpr int changes = 300;
-    for (int i = 1; i <= changes; ++i) {
-        work.Change(i);
-        QTest::qWait(1);
-    }
-    const qint64 frames = FramesIn(clock.elapsed());
-    QTRY_VERIFY(!DisplayPending());
-    QCOMPARE(work.Shown, changes);
-    QVERIFY2(work.Applied <= frames, qPrintable(QString("%1 applications for %2 changes in %3 ms")
-                                                    .arg(work.Applied).arg(changes).arg(clock.elapsed())));
-    // Nothing changed, nothing applied.
-    const int applied = work.Applied;
-    QTest::qWait(50);
-    QCOMPARE(work.Applied, applied);
-}
-
-void TestPlatform::flushAppliesWorkAtOnce()
-{
-    TCountedWork first, second;
-    {
-        TFramePacer pacer;
-        first.Change(1);
-        second.Change(2);
-        second.Change(3);
-        QVERIFY(DisplayPending());
-        QCOMPARE(first.Applied, 0);
-        FlushDisplay();
-        QVERIFY(!DisplayPending());
-        QCOMPARE(first.Shown, 1);
-        QCOMPARE(second.Shown, 3);
-        QCOMPARE(second.Applied, 1);
-
-        // Work that goes away before its frame is not applied.
-        auto gone = std::make_unique<TCountedWork>();
-        gone->Change(4);
-        gone.reset();
-        QVERIFY(!DisplayPending());
-        first.Change(5);
-    }
-    // A pacer that ends drops its work; without one, work is applied at once.
-    QCOMPARE(first.Shown, 1);
-    first.Change(6);
-    QCOMPARE(first.Shown, 6);
+    QVERIFY2(ticks >= 100 && wakes <= frames,
+             qPrintable(QString("%1 ticks in %2 wakes of the loop, %3 ms").arg(ticks).arg(wakes).arg(clock.elapsed())));
 }
 
 void TestPlatform::gridAnnouncesChangedCells()
 {
-    TFramePacer pacer;
-    TStringGrid grid(4, 5, nullptr);
+    TStringGrid grid(4, 6, nullptr);
+    // Rows 4 and 5 show numbers, the source's, each made into text when read.
+    std::map<std::pair<int, int>, double> numbers;
+    grid.Cells().SetNumberRows(
+        4, 5,
+        [&numbers](int column, int row) -> std::optional<double> {
+            const auto found = numbers.find({column, row});
+            return found == numbers.end() ? std::nullopt : std::optional<double>(found->second);
+        },
+        [](double value) { return QString::number(value); });
     QList<QPair<QModelIndex, QModelIndex>> notices;
     connect(grid.model(), &QAbstractItemModel::dataChanged, this,
             [&](const QModelIndex& from, const QModelIndex& to) { notices.append({from, to}); });
-    grid.SetCell(1, 2, "a");
-    grid.SetCell(2, 2, "b");
-    grid.SetCell(3, 4, "c");
-    grid.SetCell(2, 1, "d");
-    grid.SetCell(2, 1, "d");  // unchanged: no notice of its own
-    // The texts are there at once; the views hear of them with the next frame, each row's
-    // neighbouring cells in one notice.
-    QCOMPARE(grid.Cell(3, 4), QString("c"));
-    QCOMPARE(grid.model()->index(4, 3).data().toString(), QString("c"));
-    QVERIFY(notices.isEmpty());
-    QTRY_VERIFY(!DisplayPending());
     auto cell = [&](int column, int row) { return grid.model()->index(row, column); };
-    const QList<QPair<QModelIndex, QModelIndex>> expected = {
-        {cell(2, 1), cell(2, 1)}, {cell(1, 2), cell(2, 2)}, {cell(3, 4), cell(3, 4)}};
-    QCOMPARE(notices, expected);
+    using TNotices = QList<QPair<QModelIndex, QModelIndex>>;
 
+    // A text is there at once, and the views hear of it at once.
+    grid.SetCell(1, 2, "a");
+    grid.SetCell(1, 2, "a");  // unchanged: no notice of its own
+    QCOMPARE(grid.Cell(1, 2), QString("a"));
+    QCOMPARE(notices, (TNotices{{cell(1, 2), cell(1, 2)}}));
+
+    // A number is read as it is now; the views hear of the changed ones when told, each
+    // row's neighbouring cells in one notice.
     notices.clear();
-    grid.SetCell(2, 1, "d");
-    QVERIFY(!DisplayPending());
-    grid.SetCell(1, 2, "e");
-    grid.SetCell(1, 2, "a");  // back to what the views know: still one notice for the cell
-    FlushDisplay();
-    QCOMPARE(notices, (QList<QPair<QModelIndex, QModelIndex>>{{cell(1, 2), cell(1, 2)}}));
+    numbers[{1, 4}] = 1.5;
+    numbers[{2, 4}] = 2.5;
+    numbers[{3, 5}] = -0.0;
+    QCOMPARE(grid.Cell(2, 4), QString("2.5"));
+    QCOMPARE(grid.model()->index(5, 3).data().toString(), QString("0"));
+    QVERIFY(notices.isEmpty());
+    grid.Cells().NumbersChanged();
+    QCOMPARE(notices, (TNotices{{cell(1, 4), cell(2, 4)}, {cell(3, 5), cell(3, 5)}}));
+
+    // Unchanged, or changed and changed back: no notice. Compared bit for bit, so that
+    // a NaN is no change and a zero for a negative zero is one.
+    notices.clear();
+    numbers[{2, 4}] = 7.0;
+    numbers[{2, 4}] = 2.5;
+    numbers[{1, 4}] = std::nan("");
+    grid.Cells().NumbersChanged();
+    notices.clear();
+    numbers[{1, 4}] = std::nan("");
+    numbers[{3, 5}] = 0.0;
+    grid.Cells().NumbersChanged();
+    QCOMPARE(notices, (TNotices{{cell(3, 5), cell(3, 5)}}));
+    // A number gone leaves the cell's text, and the views hear of it.
+    notices.clear();
+    numbers.erase({3, 5});
+    grid.Cells().NumbersChanged();
+    QCOMPARE(notices, (TNotices{{cell(3, 5), cell(3, 5)}}));
+    QCOMPARE(grid.Cell(3, 5), QString());
 }
 
 void TestPlatform::gridRepaintsChangedCellsOnly()
 {
-    TFramePacer pacer;
     TStringGrid grid(11, 8, nullptr);
     grid.setGeometry(0, 0, 1214, 204);
     for (int column = 0; column < 11; ++column)
@@ -395,7 +270,6 @@ void TestPlatform::gridRepaintsChangedCellsOnly()
             grid.SetCell(column, row, QString::number(column * 8 + row));
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    QTRY_VERIFY(!DisplayPending());
     TPaintRecorder recorder;
     grid.viewport()->installEventFilter(&recorder);
     QTest::qWait(50);
@@ -407,7 +281,7 @@ void TestPlatform::gridRepaintsChangedCellsOnly()
     grid.SetCell(4, 5, "texts");
     grid.SetCell(7, 6, "here");
     auto area = [&](int column, int row) { return grid.visualRect(grid.model()->index(row, column)); };
-    QTRY_VERIFY(recorder.Painted.contains(area(7, 6)) && !DisplayPending());
+    QTRY_VERIFY(recorder.Painted.contains(area(7, 6)));
     QTest::qWait(50);
     // The changed cells are repainted, with at most the grid lines round them; no other
     // cell is touched.

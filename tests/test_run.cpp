@@ -2,6 +2,7 @@
 // Copyright The 2D Trelmaris Simulation contributors
 
 #include "bit_compare.h"
+#include "paint_recorder.h"
 #include "test_support.h"
 
 #include "simulation/catalogue.h"
@@ -56,6 +57,10 @@ private slots:
     void readersSeeTheLastTick();
     void framesOnlyWithNewSteps_data();
     void framesOnlyWithNewSteps();
+    void pauseTakesTheTicksDueFirst();
+    void noBurstAfterABox();
+    void paintedWhenTheLoopComesRound_data();
+    void paintedWhenTheLoopComesRound();
 
 private:
     void Start() { QTest::mouseClick(fOrbits->btStart, Qt::LeftButton); }
@@ -510,12 +515,13 @@ void TestRun::gridKeptWhileInactive()
     StartTickingByHand();
     fDraw->show();
     Tick();
-    // Deactivation, as the window hears of it, shows the work of the last active tick
+    // After deactivation, as the window hears of it, the frame shows the last active tick
     // before the grid stands still.
     QVERIFY(!fOrbits->isActiveWindow());
     QEvent deactivation(QEvent::ActivationChange);
     QCoreApplication::sendEvent(fOrbits, &deactivation);
     QVERIFY(!fOrbits->IsDisplayActive());
+    QVERIFY(WaitForFrame());
     QCOMPARE(fOrbits->laSimulation->text(), QString("Simulation - Day = 2:"));
     const QString position = fOrbits->grOrbits->Cell(2, 5);
     QCOMPARE(position, MotionCellText(RunState().OrbitInfos[1].PositionY));
@@ -618,7 +624,7 @@ void TestRun::earthThroughTheRealTimer()
     Program->Recorder->OnBox = [&](const TMessageRequest&) { messageFrame = RunState().StepCount; };
     // Connected after the window's own handler, so it sees each tick's finished frame.
     QImage at374;
-    connect(fOrbits->tiOrbits, &QTimer::timeout, this, [&] {
+    connect(fOrbits->tiOrbits, &TTimer::timeout, this, [&] {
         if (WritableRunState().StepCount == 374)
             at374 = fDraw->imOrbits->Picture().copy();
         if (RunState().StepCount >= 375)
@@ -736,7 +742,7 @@ void TestRun::pauseShowsTheLastTick()
     const QPoint pixel = *PixelPosition(jupiter.PositionX, jupiter.PositionY, RunState().ScaleX,
                                         RunState().ScaleY);
     QCOMPARE(fDraw->imJupiter->pos(), pixel - QPoint(ImageHalfWidths[5], ImageHalfHeights[5]));
-    QVERIFY(!DisplayPending());
+    QVERIFY(!fOrbits->FramePending());
     QTest::qWait(30);
     QCOMPARE(RunState().StepCount, step);
     QCOMPARE(fOrbits->laSimulation->text(), "Simulation - Day = " + QString::number(step) + ":");
@@ -789,7 +795,7 @@ void TestRun::readersSeeTheLastTick()
     QVERIFY(WaitForFrame());
     for (int i = 0; i < 3; ++i)
         Tick();
-    QVERIFY(DisplayPending());
+    QVERIFY(fOrbits->FramePending());
     const QString status = "Simulation - Day = " + QString::number(RunState().StepCount) + ":";
     const QString earthX = MotionCellText(RunState().OrbitInfos[1].PositionX);
     auto shown = [] { return fOrbits->laSimulation->text() + " | " + fOrbits->grOrbits->Cell(2, 4); };
@@ -867,4 +873,109 @@ void TestRun::framesOnlyWithNewSteps()
     for (std::size_t i = 1; i < frames.Steps.size(); ++i)
         QVERIFY2(frames.Steps[i] > frames.Steps[i - 1],
                  qPrintable(QString("frame %1 shows step %2 again").arg(i).arg(frames.Steps[i])));
+}
+
+// At "    1 msec" the ticks due wait for the next frame; a click takes them first, so that
+// the run halts at the step of the click, not at the frame before it.
+void TestRun::pauseTakesTheTicksDueFirst()
+{
+    TickOnly({3, 5});
+    fOrbits->mSettingsTimer1->trigger();
+    Start();
+    QTest::qWait(50);
+    // Eight milliseconds in which the event loop doesn't come round, then the click.
+    const std::uint32_t before = RunState().StepCount;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 8) {
+    }
+    fOrbits->btPause->click();
+    const std::uint32_t paused = RunState().StepCount;
+    QVERIFY2(paused >= before + 6, qPrintable(QString("step %1 before, %2 at the click").arg(before).arg(paused)));
+    QCOMPARE(fOrbits->laSimulation->text(), "Simulation - Day = " + QString::number(paused) + ":");
+    QTest::qWait(30);
+    QCOMPARE(RunState().StepCount, paused);
+}
+
+// Time spent in a box is never made up: after a revolution box at "100 msec" the steps
+// come a period apart again, the first a period after the box closed.
+void TestRun::noBurstAfterABox()
+{
+    TickOnly({1});
+    fOrbits->mSettingsTimeStepWeek->trigger();
+    fOrbits->mSettingsODrawing->trigger();
+    fOrbits->mSettingsTimer100->trigger();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 closed = 0;
+    bool boxTick = false;
+    // A box the user answers after a quarter of a second; its loop runs meanwhile.
+    Program->Recorder->OnBox = [&](const TMessageRequest&) {
+        QTest::qWait(250);
+        closed = clock.elapsed();
+        boxTick = true;
+    };
+    QList<qint64> after;  // the times of the steps after the box's own
+    connect(fOrbits->tiOrbits, &TTimer::timeout, this, [&] {
+        if (closed == 0 || std::exchange(boxTick, false))
+            return;
+        after << clock.elapsed();
+        if (after.size() == 3)
+            fOrbits->tiOrbits->stop();
+    });
+    Start();
+    QTRY_VERIFY_WITH_TIMEOUT(!fOrbits->tiOrbits->isActive(), 10000);
+    QCOMPARE(Program->Recorder->Texts(),
+             QStringList{"Sun revolution accomplished for Mercury after 87.969 days"});
+    QCOMPARE(after.size(), 3);
+    QStringList times{QString::number(closed)};
+    for (qint64 at : after)
+        times << QString::number(at);
+    after.prepend(closed);
+    for (qsizetype i = 1; i < after.size(); ++i)
+        QVERIFY2(after[i] - after[i - 1] >= 50,
+                 qPrintable("the box closed, then the steps, at (ms): " + times.join(", ")));
+}
+
+void TestRun::paintedWhenTheLoopComesRound_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a press on Start") << "Start";
+    QTest::newRow("a press on the view's Close") << "Close";
+    QTest::newRow("a tick at 100 msec") << "tick";
+}
+
+// What the user causes, and a tick at an interval of a frame or longer, is painted as soon
+// as the event loop comes round, not held for a frame of the screen.
+void TestRun::paintedWhenTheLoopComesRound()
+{
+    QFETCH(QString, cause);
+    TickOnly({3});
+    QWidget* window = fOrbits;
+    QWidget* painted = fOrbits->btStart;
+    if (cause != "Start") {
+        fDraw->show();
+        window = fDraw;
+        painted = cause == "Close" ? static_cast<QWidget*>(fDraw->btClose) : fDraw->edStep;
+    }
+    if (cause == "tick") {
+        fOrbits->mSettingsTimer100->trigger();
+        StartTickingByHand();
+    }
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(50);
+    TPaintRecorder recorder;
+    painted->installEventFilter(&recorder);
+    if (cause == "tick")
+        Tick();
+    else
+        QTest::mousePress(painted, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QVERIFY(!recorder.Painted.isEmpty());
+    if (cause == "tick")
+        QCOMPARE(fDraw->edStep->text(), QString("Day = 2"));
+    else
+        QTest::mouseRelease(painted, Qt::LeftButton);
 }

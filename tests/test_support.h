@@ -7,7 +7,6 @@
 // with every message box answered at once and kept for inspection.
 
 #include "run_probe.h"
-#include "ui/frame_pacer.h"
 #include "ui/main_window.h"
 #include "ui/orbit_view.h"
 #include "ui/message_box.h"
@@ -94,11 +93,10 @@ inline TRunState& WritableRunState()
 }
 
 // Lets the event loop run until the windows show what the program last gave them, as they
-// do for anyone who looks once the loop is idle: a tick's display work waits for the
-// screen's next frame.
+// do for anyone who looks once the loop is idle: a tick's windows follow at its frame.
 inline bool WaitForFrame()
 {
-    return QTest::qWaitFor([] { return !DisplayPending(); }, 1000);
+    return QTest::qWaitFor([] { return !fOrbits->FramePending(); }, 1000);
 }
 
 // Ticks exactly the planets given by catalogue number.

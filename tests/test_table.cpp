@@ -455,7 +455,7 @@ void TestTable::sameAsTheGrid()
     const QString unit = timeStep == "day" ? "Day" : timeStep == "week" ? "Week" : "Month";
     auto compareStep = [&] {
         // The grid as the screen shows it once the tick's frame is drawn.
-        FlushDisplay();
+        fOrbits->ShowFrame();
         const std::uint32_t step = RunState().StepCount;
         if (next == rows.size() || rows[next].Step != step)
             return;

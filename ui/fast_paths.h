@@ -5,15 +5,10 @@
 
 // The painting short cuts, each on unless a benchmark turns it off to measure what it buys
 // (bench/sustained_run --without). Each puts the same pixels as the stock Qt painting it
-// stands in for. Set before the windows are made: some are read when they are.
+// stands in for. Given to the windows when they are made (TProgramWindows).
 struct TFastPaths {
     bool CellPainter = true;  // grid_cell_delegate.h, for the style's delegate and grid lines
     bool GlyphTiles = true;   // glyph_tiles.h, for one glyph run a cell
     bool NumberFont = true;   // number_font.h, for the step box's font as it comes
+    bool FrameCopy = true;    // frame_copy_style.h, for the style drawing the step box's frame
 };
-
-inline TFastPaths& FastPaths()
-{
-    static TFastPaths paths;
-    return paths;
-}

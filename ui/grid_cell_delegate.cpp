@@ -3,8 +3,6 @@
 
 #include "ui/grid_cell_delegate.h"
 
-#include "ui/fast_paths.h"
-
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
@@ -55,7 +53,7 @@ void TGridCellDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem&
                          : view && view->viewport()->autoFillBackground()
                              ? view->viewport()->palette().brush(view->viewport()->backgroundRole())
                              : QBrush();
-    if (FastPaths().GlyphTiles && under.style() == Qt::SolidPattern &&
+    if (UseTiles && under.style() == Qt::SolidPattern &&
         Tiles.Draw(painter, face, baseline, caption, pen.rgba(), under.color().rgba(), content))
         return;
     painter->save();

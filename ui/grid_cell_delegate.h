@@ -15,7 +15,11 @@
 // also draws the grid lines on its right and below, as the view draws them.
 class TGridCellDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // glyphTiles: the glyphs copied as tiles (glyph_tiles.h); otherwise one glyph run a cell.
+    TGridCellDelegate(bool glyphTiles, QObject* parent)
+        : QStyledItemDelegate(parent), UseTiles(glyphTiles)
+    {
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
@@ -26,6 +30,7 @@ private:
                         const QRect& content) const;
     const TGlyphFace& FaceFor(const QFont& font) const;
 
+    bool UseTiles;
     mutable std::vector<std::unique_ptr<TGlyphFace>> Faces;
     mutable TGlyphTiles Tiles;
 };

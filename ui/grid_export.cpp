@@ -44,8 +44,8 @@ void TfOrbits::CreateGridActions()
 
 void TfOrbits::mGridCopyClick(QObject*)
 {
-    // The texts of the last tick shown, not those of the frame before: the handler runs on
-    // the shown state.
+    // The cells make their texts from the numbers of the last tick shown, not of the frame
+    // before.
     if (grOrbits->selectionModel()->hasSelection())
         QGuiApplication::clipboard()->setText(grOrbits->SelectedText());
 }
@@ -57,8 +57,7 @@ void TfOrbits::mGridCopyAllClick(QObject*)
 
 void TfOrbits::mGridSaveCsvClick(QObject*)
 {
-    // The numbers the grid shows: a tick keeps them at once, the grid's texts follow with
-    // the frame.
+    // The numbers the grid's cells read.
     const QByteArray csv = QByteArray::fromStdString(
         ResultsCsv(ShownOrbitInfos, ShownStepCount, TimeStepOfUnit(ShownTimeUnit)));
     SaveAs({this, QStringLiteral("Save as CSV"), QStringLiteral("results.csv"),

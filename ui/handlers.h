@@ -6,11 +6,10 @@
 // Connects a control's event to its window's handler. An exception that escapes the
 // handler is shown in the default error box instead of ending the program.
 
-#include "ui/frame_pacer.h"
 #include "ui/message_box.h"
+#include "ui/tick_timer.h"
 
 #include <QAbstractButton>
-#include <QTimer>
 
 #include <exception>
 
@@ -27,16 +26,14 @@ void RunHandler(Handler&& handler) noexcept
 }
 
 // A handler the user starts (a click, a menu item, a key, a screen reader's press, the
-// window's activation) reads the windows as they show the last tick, and what it changes
-// is on show when it returns: the display work waiting for the next frame is applied
-// before it runs and after. The timer's tick keeps its work for the frame.
+// window's activation) comes after the steps due before its moment: the run's timer
+// delivers them first, where they would otherwise wait for the next frame.
 template <class Handler>
 void RunUserHandler(Handler&& handler) noexcept
 {
     RunHandler([&] {
-        FlushDisplay();
+        TakeDueTicks();
         handler();
-        FlushDisplay();
     });
 }
 
@@ -49,9 +46,9 @@ void ConnectClick(QAbstractButton* button, Form* form, void (Form::*handler)(QOb
 }
 
 template <class Form>
-void ConnectTimer(QTimer* timer, Form* form, void (Form::*handler)(QObject*))
+void ConnectTimer(TTimer* timer, Form* form, void (Form::*handler)(QObject*))
 {
-    QObject::connect(timer, &QTimer::timeout, form, [timer, form, handler] {
+    QObject::connect(timer, &TTimer::timeout, form, [timer, form, handler] {
         RunHandler([&] { (form->*handler)(timer); });
     });
 }

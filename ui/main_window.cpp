@@ -39,14 +39,14 @@ QFont PixelFont(const QFont& base, int pixels, bool bold)
 
 } // namespace
 
-TfOrbits::TfOrbits(QWidget* parent) : QMainWindow(parent)
+TfOrbits::TfOrbits(const TFastPaths& paths)
 {
     setWindowTitle(QStringLiteral("2D Trelmaris Simulation"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     CreateMenu();
-    CreateControls();
+    CreateControls(paths);
     resize(ClientWidth, ClientHeight + mMenu->sizeHint().height());
     move(45, 101);
     new TScreenFit(this, [this](QSize size) { CutToScreen(size); });
@@ -158,7 +158,7 @@ void TfOrbits::CreateMenu()
     ConnectClick(mHelpAbout, this, &TfOrbits::mHelpAboutClick);
 }
 
-void TfOrbits::CreateControls()
+void TfOrbits::CreateControls(const TFastPaths& paths)
 {
     auto* client = new QWidget(this);
     setCentralWidget(client);
@@ -202,7 +202,8 @@ void TfOrbits::CreateControls()
     btNone = button(QStringLiteral("None"), 1020, 112, 75, 27);
     laSimulation = label(QStringLiteral("Simulation:"), 20, 168, 92, 23);
 
-    grOrbits = new TStringGrid(11, 8, client);
+    grOrbits = new TStringGrid(11, 8, client, paths.CellPainter, paths.GlyphTiles);
+    ShowMotionRows(*grOrbits, ShownOrbitInfos);
     grOrbits->setGeometry(20, 205, 1214, 204);
     grOrbits->setAccessibleName(QStringLiteral("Results"));
     CreateGridActions();
@@ -245,9 +246,8 @@ void TfOrbits::FormCreate(QObject*)
     DisplayActive = false;
 }
 
-// Work already waiting goes out as it is (the handlers run on the shown state): the grid
-// shows what the last active tick gave, and the first tick after activation brings it up
-// to date.
+// The grid shows what the last active tick gave, and the first tick after activation
+// brings it up to date.
 void TfOrbits::FormActivate(QObject*)
 {
     DisplayActive = true;

@@ -6,6 +6,7 @@
 #include "simulation/catalogue.h"
 #include "simulation/run.h"
 #include "ui/auto_size_label.h"
+#include "ui/fast_paths.h"
 #include "ui/results_grid.h"
 #include "ui/string_grid.h"
 #include "ui/tick_timer.h"
@@ -28,7 +29,7 @@ class TfOrbits : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TfOrbits(QWidget* parent = nullptr);
+    explicit TfOrbits(const TFastPaths& paths = {});
     ~TfOrbits() override;
 
     // Controls (owned by the window through Qt's parent ownership).
@@ -77,8 +78,6 @@ public:
     TTimer* tiOrbits;
 
     std::array<QCheckBox*, 10> cbPlanets{};  // 1..9 in catalogue order
-    // The status line and grid rows that DisplayOrbitInfo last gave, until a frame shows them.
-    TResultsDisplay ResultsDisplay;
 
     void FormCreate(QObject* Sender);
     void FormActivate(QObject* Sender);
@@ -117,12 +116,21 @@ public:
     const TRun& Run() const { return CurrentRun; }
     bool IsDisplayActive() const { return DisplayActive; }
 
+    // The windows brought up to the run: the status line and grid to the step they show,
+    // the orbit view to the step last drawn. At the frame after a tick, once the ticks due
+    // together are done, and at once where the user must see the very step: Start, Pause,
+    // Stop, and a box a tick opens.
+    void ShowFrame();
+    // The next frame: when the event loop comes round, after the ticks due together.
+    void RequestFrame();
+    bool FramePending() const { return FrameRequested; }
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void CreateControls();
+    void CreateControls(const TFastPaths& paths);
     void CreateMenu();
     void CreateGridActions();
     // Where the screen can't hold the window: it takes this size, and its controls a
@@ -136,12 +144,14 @@ private:
 
     friend void DisplayOrbitInfo(const std::vector<TOrbitInfo>& orbitInfos,
                                  std::uint32_t stepCount, const QString& timeUnit);
+    friend void ShowOrbitInfo();
     friend struct TRunProbe;
 
     // The snapshots whose numbers the grid shows, and the status line's step and time unit,
-    // as DisplayOrbitInfo last wrote them; empty before the first run. The CSV is made from
-    // these, not from the run, which is ahead of the grid while the window is inactive, and
-    // whose time step the menu may change once it has stopped.
+    // as DisplayOrbitInfo last wrote them; empty before the first run. The grid's position
+    // and velocity cells read these numbers when asked, and the CSV is made from them, not
+    // from the run, which is ahead of the grid while the window is inactive, and whose time
+    // step the menu may change once it has stopped.
     std::vector<TOrbitInfo> ShownOrbitInfos;  // tests set up states a real run reaches only after years
     std::uint32_t ShownStepCount = 0;
     QString ShownTimeUnit;
@@ -155,6 +165,7 @@ private:
     // Set while a tick runs: a box opened inside a tick runs a nested event loop in which
     // further timer events arrive, and none of them may start a second tick.
     bool TickInProgress = false;
+    bool FrameRequested = false;
 };
 
 extern TfOrbits* fOrbits;

@@ -3,7 +3,7 @@
 
 #include "ui/message_box.h"
 
-#include "ui/frame_pacer.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QHash>
@@ -96,8 +96,9 @@ void SetMessageHandler(TMessageHandler handler)
 TMessageAnswer ShowMessageBox(const TMessageRequest& request)
 {
     // A box waits for the user in the middle of whatever opened it: the windows behind it
-    // show the state up to that point, not a frame before.
-    FlushDisplay();
+    // show the state up to that point, not the frame before.
+    if (fOrbits && fOrbits->FramePending())
+        fOrbits->ShowFrame();
     if (MessageHandler())
         return MessageHandler()(request);
     return ShowModalBox(request);

@@ -54,10 +54,9 @@ void TImage::SetPixel(int x, int y, std::int32_t color)
         Unshown.push_back(pixel);
     else
         Unshown.back() |= pixel;
-    ScheduleDisplay(*this);
 }
 
-void TImage::ApplyDisplay()
+void TImage::ShowNewPixels()
 {
     for (const QRect& area : Unshown)
         update(area);

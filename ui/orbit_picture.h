@@ -6,8 +6,6 @@
 // The orbit view's picture and what moves over it: the drawing picture, the markers and the
 // planet pictures.
 
-#include "ui/frame_pacer.h"
-
 #include <QImage>
 #include <QLabel>
 #include <QWidget>
@@ -19,8 +17,8 @@
 QRgb ToQRgb(std::int32_t color);
 
 // An image control holding a drawing picture. Drawing repaints only what it changed:
-// a pixel is set in the picture at once and shown with the next frame.
-class TImage : public QWidget, private TDisplayWork {
+// a pixel is set in the picture at once and shown with the next frame (ShowNewPixels).
+class TImage : public QWidget {
 public:
     TImage(int width, int height, QWidget* parent);
     const QImage& Picture() const { return PictureImage; }
@@ -28,13 +26,13 @@ public:
     void FillCanvas();
     // A pixel outside the picture is dropped.
     void SetPixel(int x, int y, std::int32_t color);
+    // Repaints the pixels set since it was last called.
+    void ShowNewPixels();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void ApplyDisplay() override;
-
     QImage PictureImage;
     QRgb BrushColor = 0xFF000000;
     // The pixels set since the last frame, gathered into a few rectangles.

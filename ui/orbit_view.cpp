@@ -5,9 +5,10 @@
 
 #include "simulation/catalogue.h"
 #include "ui/main_window.h"
-#include "ui/fast_paths.h"
+#include "ui/frame_copy_style.h"
 #include "ui/handlers.h"
 #include "ui/number_font.h"
+#include "ui/plotting.h"
 #include "ui/screen_fit.h"
 
 #include <QResizeEvent>
@@ -25,7 +26,8 @@ constexpr QRect CloseGeometry(1432, 752, 94, 31);
 
 } // namespace
 
-TfDraw::TfDraw(QWidget* parent) : QDialog(parent)
+TfDraw::TfDraw(QWidget* parent, const TFastPaths& paths)
+    : QDialog(parent), NumberFont(paths.NumberFont)
 {
     setWindowTitle(QStringLiteral("2D Trelmaris Simulation"));
     // A dialog of the main window, its parent: the window manager learns whose it is (Qt
@@ -48,6 +50,11 @@ TfDraw::TfDraw(QWidget* parent) : QDialog(parent)
     stepFont.setPixelSize(17);
     edStep->setFont(stepFont);
     edStep->setAccessibleName(QStringLiteral("Step"));
+    if (paths.FrameCopy) {
+        auto* frameStyle = new TFrameCopyStyle;
+        frameStyle->setParent(edStep);
+        edStep->setStyle(frameStyle);
+    }
     btClose = new QPushButton(QStringLiteral("Close"), this);
     btClose->setGeometry(CloseGeometry);
     btClose->setAutoDefault(false);
@@ -134,62 +141,47 @@ void TfDraw::FormCreate(QObject*)
     imOrbits->FillCanvas();
 }
 
-void TfDraw::ShowStep(const QString& timeUnit, std::uint32_t stepCount)
+void TfDraw::ShowDrawn()
 {
-    StepUnit = timeUnit;
-    StepCount = stepCount;
-    StepShown = false;
     // A hidden box is left alone: laying out its text costs more than a whole step.
     if (isVisible())
-        ScheduleDisplay(*this);
+        ShowStep();
+    PlaceBodies(Drawn.OrbitInfos, Drawn.ScaleX, Drawn.ScaleY, Drawn.SunSize, Drawn.PlanetNumbers);
+    imOrbits->ShowNewPixels();
+}
+
+void TfDraw::ShowStep()
+{
+    // Empty until the first frame.
+    if (Drawn.StepCount == 0)
+        return;
+    const QString text = Drawn.TimeUnit + QStringLiteral(" = ") + QString::number(Drawn.StepCount);
+    if (edStep->text() == text)
+        return;
+    // The box lays out a new number every frame of a run; its font is chosen for the unit's
+    // texts once.
+    if (Drawn.TimeUnit != FontUnit && NumberFont) {
+        edStep->setFont(NumberTextFont(edStep->font(), Drawn.TimeUnit + QStringLiteral(" = ")));
+        FontUnit = Drawn.TimeUnit;
+    }
+    edStep->setText(text);
 }
 
 void TfDraw::Place(QWidget* control, std::optional<QPoint> corner)
 {
-    const auto placed = std::find_if(Placements.begin(), Placements.end(),
-                                     [control](const TPlacement& p) { return p.Control == control; });
-    if (placed != Placements.end())
-        placed->Corner = corner;
-    else
-        Placements.push_back({control, corner});
-    ScheduleDisplay(*this);
-}
-
-void TfDraw::ApplyStep()
-{
-    if (StepShown)
+    if (!corner) {
+        control->setVisible(false);
         return;
-    StepShown = true;
-    // The box lays out a new number every frame of a run; its font is chosen for the unit's
-    // texts once.
-    if (StepUnit != FontUnit && FastPaths().NumberFont) {
-        edStep->setFont(NumberTextFont(edStep->font(), StepUnit + QStringLiteral(" = ")));
-        FontUnit = StepUnit;
     }
-    edStep->setText(StepUnit + QStringLiteral(" = ") + QString::number(StepCount));
-}
-
-void TfDraw::ApplyDisplay()
-{
-    if (isVisible())
-        ApplyStep();
-    for (const TPlacement& placement : Placements) {
-        if (!placement.Corner) {
-            placement.Control->setVisible(false);
-            continue;
-        }
-        if (placement.Control->pos() != *placement.Corner)
-            placement.Control->move(*placement.Corner);
-        placement.Control->setVisible(true);
-    }
-    Placements.clear();
+    if (control->pos() != *corner)
+        control->move(*corner);
+    control->setVisible(true);
 }
 
 void TfDraw::showEvent(QShowEvent* event)
 {
-    // The view opens on the last frame drawn, step box included; the pacer has applied the
-    // rest of the work waiting.
-    ApplyStep();
+    // The view opens on the last frame drawn, step box included.
+    ShowStep();
     QDialog::showEvent(event);
 }
 

@@ -3,7 +3,8 @@
 
 #pragma once
 
-#include "ui/frame_pacer.h"
+#include "physics/body.h"
+#include "ui/fast_paths.h"
 #include "ui/orbit_picture.h"
 
 #include <QAction>
@@ -19,16 +20,26 @@ class QScrollArea;
 #include <optional>
 #include <vector>
 
-class TfDraw : public QDialog, private TDisplayWork {
+class TfDraw : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfDraw(QWidget* parent = nullptr);
+    explicit TfDraw(QWidget* parent = nullptr, const TFastPaths& paths = {});
 
-    // The step box's text: written while the view is shown, and on showing it.
-    void ShowStep(const QString& timeUnit, std::uint32_t stepCount);
-    // A marker or picture with its corner at the point, or hidden without one; the latest
-    // place of each reaches the control with the next frame.
+    // What the last DrawOrbits drew, as the frame shows it: the step box (while the view
+    // is shown, and on showing it), the markers or pictures, the new trace pixels.
+    struct TDrawn {
+        std::vector<TOrbitInfo> OrbitInfos;
+        std::uint32_t StepCount = 0;  // 0: nothing drawn yet
+        QString TimeUnit;
+        double ScaleX = 0.0;
+        double ScaleY = 0.0;
+        std::int32_t SunSize = 0;
+        std::vector<std::uint32_t> PlanetNumbers;
+    };
+    TDrawn Drawn;
+    void ShowDrawn();
+    // A marker or picture with its corner at the point, or hidden without one.
     void Place(QWidget* control, std::optional<QPoint> corner);
 
     TImage* imOrbits;
@@ -78,19 +89,11 @@ private:
     void CreatePictureMenu();
     // Where the screen can't hold the window: the picture scrolls in a window of this size.
     void CutToScreen(QSize size);
-    void ApplyDisplay() override;
-    void ApplyStep();
+    void ShowStep();
 
     QScrollArea* Scroller = nullptr;
-    QString StepUnit;
-    std::uint32_t StepCount = 0;
-    bool StepShown = true;  // the box shows StepUnit and StepCount
-    QString FontUnit;       // the unit the box's font was last chosen for
-    struct TPlacement {
-        QWidget* Control;
-        std::optional<QPoint> Corner;
-    };
-    std::vector<TPlacement> Placements;
+    bool NumberFont;    // the step box's font told to skip shaping (number_font.h)
+    QString FontUnit;   // the unit the box's font was last chosen for
 };
 
 extern TfDraw* fDraw;

@@ -52,38 +52,30 @@ void DrawOrbits(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCou
                 std::uint32_t timeStep, const QString& timeUnit, double scaleX, double scaleY,
                 std::int32_t sunSize, const std::vector<std::uint32_t>& planetNumbers)
 {
+    // The step box and the markers show what was drawn at the frame. Assigned member by
+    // member, so that the lists keep their room from one step to the next.
+    TfDraw::TDrawn& drawn = fDraw->Drawn;
+    drawn.OrbitInfos = orbitInfos;
+    drawn.StepCount = stepCount;
+    drawn.TimeUnit = timeUnit;
+    drawn.ScaleX = scaleX;
+    drawn.ScaleY = scaleY;
+    drawn.SunSize = sunSize;
+    drawn.PlanetNumbers = planetNumbers;
+    fOrbits->RequestFrame();
+
     const bool showOrbits = fOrbits->mSettingsOrbits->isChecked();
     const bool showMovement = fOrbits->mSettingsPlanets->isChecked();
-    const bool showImages = fOrbits->mSettingsImages->isChecked();
 
     const double elapsed = ElapsedDays(stepCount, timeStep);
     const double outerPeriod = orbitInfos.back().Period;
 
-    fDraw->ShowStep(timeUnit, stepCount);
-
-    for (std::size_t i = 0; i < orbitInfos.size(); ++i) {
-        const TOrbitInfo& s = orbitInfos[i];
-        const auto pixel = PixelPosition(s.PositionX, s.PositionY, scaleX, scaleY);
-
-        if (s.Name == "Sun") {
-            const auto sun = showMovement ? pixel : std::optional<QPoint>(QPoint(CentreX, CentreY));
-            if (sunSize == 10)
-                Place(fDraw->shSun10, sun, MarkerOffset, MarkerOffset);
-            else
-                Place(fDraw->shSun5, sun, SmallSunOffset, SmallSunOffset);
+    for (const TOrbitInfo& s : orbitInfos) {
+        if (s.Name == "Sun")
             continue;
-        }
-
+        const auto pixel = PixelPosition(s.PositionX, s.PositionY, scaleX, scaleY);
         if (pixel && TraceDrawn(s, outerPeriod, elapsed, showOrbits, showMovement))
             fDraw->imOrbits->SetPixel(pixel->x(), pixel->y(), s.Color);
-
-        if (showMovement) {
-            const std::uint32_t n = planetNumbers[i];
-            if (showImages)
-                Place(fDraw->imPlanets[n], pixel, ImageHalfWidths[n], ImageHalfHeights[n]);
-            else
-                Place(fDraw->shPlanets[n], pixel, MarkerOffset, MarkerOffset);
-        }
 
         if (RevolutionDue(s.Period, elapsed, timeStep) &&
             !fOrbits->mSettingsRevolutionOff->isChecked()) {
@@ -94,6 +86,30 @@ void DrawOrbits(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCou
                             QString::fromStdString(s.Name) + QStringLiteral(" after ") +
                             GeneralText(s.Period) + QStringLiteral(" days"),
                         TMessageKind::None);
+        }
+    }
+}
+
+void PlaceBodies(const std::vector<TOrbitInfo>& orbitInfos, double scaleX, double scaleY,
+                 std::int32_t sunSize, const std::vector<std::uint32_t>& planetNumbers)
+{
+    const bool showMovement = fOrbits->mSettingsPlanets->isChecked();
+    const bool showImages = fOrbits->mSettingsImages->isChecked();
+    for (std::size_t i = 0; i < orbitInfos.size(); ++i) {
+        const TOrbitInfo& s = orbitInfos[i];
+        const auto pixel = PixelPosition(s.PositionX, s.PositionY, scaleX, scaleY);
+        if (s.Name == "Sun") {
+            const auto sun = showMovement ? pixel : std::optional<QPoint>(QPoint(CentreX, CentreY));
+            if (sunSize == 10)
+                Place(fDraw->shSun10, sun, MarkerOffset, MarkerOffset);
+            else
+                Place(fDraw->shSun5, sun, SmallSunOffset, SmallSunOffset);
+        } else if (showMovement) {
+            const std::uint32_t n = planetNumbers[i];
+            if (showImages)
+                Place(fDraw->imPlanets[n], pixel, ImageHalfWidths[n], ImageHalfHeights[n]);
+            else
+                Place(fDraw->shPlanets[n], pixel, MarkerOffset, MarkerOffset);
         }
     }
 }

@@ -5,7 +5,6 @@
 
 #include "physics/body.h"
 #include "ui/auto_size_label.h"
-#include "ui/frame_pacer.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/orbit_view.h"
@@ -21,27 +20,21 @@
 
 #include <optional>
 
-TProgramWindows::TProgramWindows()
+TProgramWindows::TProgramWindows(const TFastPaths& paths)
 {
-    Frames = std::make_unique<TFramePacer>();
-    Orbits = std::make_unique<TfOrbits>();
+    Orbits = std::make_unique<TfOrbits>(paths);
     fOrbits = Orbits.get();
     // The orbit view belongs to the main window. The help window stays a window of its own,
     // which may fall behind the main window while both are used.
-    Draw = std::make_unique<TfDraw>(fOrbits);
+    Draw = std::make_unique<TfDraw>(fOrbits, paths);
     fDraw = Draw.get();
     Help = std::make_unique<TfHelp>();
     fHelp = Help.get();
-    // The two windows a run changes every tick.
-    Frames->Pace(fOrbits);
-    Frames->Pace(fDraw);
 }
 
 TProgramWindows::~TProgramWindows()
 {
-    // Display work still waiting is dropped before the windows it was for. The windows go
-    // in reverse order; a handler that outlives them finds no window.
-    Frames.reset();
+    // The windows go in reverse order; a handler that outlives them finds no window.
     Help.reset();
     fHelp = nullptr;
     Draw.reset();

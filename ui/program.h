@@ -3,9 +3,10 @@
 
 #pragma once
 
+#include "ui/fast_paths.h"
+
 #include <memory>
 
-class TFramePacer;
 class TfOrbits;
 class TfDraw;
 class TfHelp;
@@ -14,13 +15,13 @@ class TfHelp;
 // fOrbits, fDraw and fHelp for as long as this object lives.
 class TProgramWindows {
 public:
-    TProgramWindows();
+    // The painting short cuts are on unless a benchmark asks otherwise.
+    explicit TProgramWindows(const TFastPaths& paths = {});
     ~TProgramWindows();
     TProgramWindows(const TProgramWindows&) = delete;
     TProgramWindows& operator=(const TProgramWindows&) = delete;
 
 private:
-    std::unique_ptr<TFramePacer> Frames;
     std::unique_ptr<TfOrbits> Orbits;
     std::unique_ptr<TfDraw> Draw;
     std::unique_ptr<TfHelp> Help;

@@ -40,31 +40,28 @@ void DisplayOrbitInfo(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t s
     fOrbits->ShownOrbitInfos = orbitInfos;
     fOrbits->ShownStepCount = stepCount;
     fOrbits->ShownTimeUnit = timeUnit;
-    fOrbits->ResultsDisplay.Keep(orbitInfos, stepCount, timeUnit);
+    fOrbits->RequestFrame();
 }
 
-void TResultsDisplay::Keep(const std::vector<TOrbitInfo>& orbitInfos, std::uint32_t stepCount,
-                           const QString& timeUnit)
+void ShowOrbitInfo()
 {
-    Motion.resize(orbitInfos.size());
-    for (std::size_t i = 0; i < orbitInfos.size(); ++i) {
-        const TOrbitInfo& s = orbitInfos[i];
-        Motion[i] = {s.PositionX, s.PositionY, s.VelocityX, s.VelocityY};
-    }
-    StepCount = stepCount;
-    TimeUnit = timeUnit;
-    ScheduleDisplay(*this);
+    if (fOrbits->ShownStepCount == 0)
+        return;
+    fOrbits->laSimulation->SetCaption(QStringLiteral("Simulation - ") + fOrbits->ShownTimeUnit +
+                                      QStringLiteral(" = ") +
+                                      QString::number(fOrbits->ShownStepCount) + QLatin1Char(':'));
+    fOrbits->grOrbits->Cells().NumbersChanged();
 }
 
-void TResultsDisplay::ApplyDisplay()
+void ShowMotionRows(TStringGrid& grid, const std::vector<TOrbitInfo>& shown)
 {
-    fOrbits->laSimulation->SetCaption(QStringLiteral("Simulation - ") + TimeUnit +
-                                      QStringLiteral(" = ") + QString::number(StepCount) +
-                                      QLatin1Char(':'));
-    TStringGrid* grid = fOrbits->grOrbits;
-    for (std::size_t i = 0; i < Motion.size(); ++i) {
-        const int column = static_cast<int>(i) + 1;
-        for (int k = 0; k < 4; ++k)
-            grid->SetCell(column, 4 + k, MotionCellText(Motion[i][static_cast<std::size_t>(k)]));
-    }
+    auto number = [&shown](int column, int row) -> std::optional<double> {
+        const auto body = static_cast<std::size_t>(column - 1);
+        if (body >= shown.size())
+            return std::nullopt;
+        const TOrbitInfo& s = shown[body];
+        const double values[] = {s.PositionX, s.PositionY, s.VelocityX, s.VelocityY};
+        return values[row - 4];
+    };
+    grid.Cells().SetNumberRows(4, 7, number, MotionCellText);
 }

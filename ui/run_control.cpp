@@ -6,6 +6,7 @@
 // boxes and bring the controls up to date.
 
 #include "simulation/catalogue.h"
+#include "ui/handlers.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/orbit_view.h"
@@ -13,6 +14,8 @@
 #include "ui/results_grid.h"
 
 #include <QScopedValueRollback>
+
+#include <utility>
 
 void TfOrbits::btStartClick(QObject*)
 {
@@ -43,6 +46,7 @@ void TfOrbits::StartRun()
     // A rejected Start blanks the view too: the blanking comes before the checks.
     fDraw->imOrbits->SetBrushColor(0x00000000);
     fDraw->imOrbits->FillCanvas();
+    fDraw->Drawn.OrbitInfos.clear();
     for (unsigned n = 1; n <= PlanetTotal; ++n) {
         fDraw->Place(fDraw->shPlanets[n], std::nullopt);
         fDraw->Place(fDraw->imPlanets[n], std::nullopt);
@@ -70,6 +74,7 @@ void TfOrbits::StartRun()
         item->setEnabled(false);
     DrawOrbits(run.OrbitInfos, run.StepCount, run.TimeStep, run.TimeUnit, run.ScaleX,
                run.ScaleY, run.SunSize, run.PlanetNumbers);
+    ShowFrame();
     btStart->setText(QStringLiteral("Stop"));
     tiOrbits->start();
 }
@@ -77,7 +82,8 @@ void TfOrbits::StartRun()
 void TfOrbits::StopRun()
 {
     tiOrbits->stop();
-    // A screen reader hears the step the run ended at.
+    // The windows show the step the run ended at, and a screen reader hears it.
+    ShowFrame();
     laSimulation->Announce();
     CurrentRun.Stop();
     DisplayActive = false;
@@ -108,13 +114,31 @@ void TfOrbits::tiOrbitsTimer(QObject*)
                run.ScaleY, run.SunSize, run.PlanetNumbers);
 }
 
+void TfOrbits::RequestFrame()
+{
+    if (std::exchange(FrameRequested, true))
+        return;
+    // Posted: it runs when the event loop comes round, after the ticks due together.
+    QMetaObject::invokeMethod(
+        this, [this] { RunHandler([this] { if (FrameRequested) ShowFrame(); }); },
+        Qt::QueuedConnection);
+}
+
+void TfOrbits::ShowFrame()
+{
+    FrameRequested = false;
+    ShowOrbitInfo();
+    fDraw->ShowDrawn();
+}
+
 void TfOrbits::btPauseClick(QObject*)
 {
     if (!CurrentRun.State().Running)
         return;
     if (btPause->text() == QLatin1String("Pause")) {
         tiOrbits->stop();
-        // A screen reader hears the step the run halted at.
+        // The windows show the step the run halted at, and a screen reader hears it.
+        ShowFrame();
         laSimulation->Announce();
         btPause->setText(QStringLiteral("Resume"));
     } else {

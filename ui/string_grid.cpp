@@ -3,7 +3,6 @@
 
 #include "ui/string_grid.h"
 
-#include "ui/fast_paths.h"
 #include "ui/grid_cell_delegate.h"
 
 #include <QAccessible>
@@ -14,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 QFont GridFont(bool bold)
@@ -112,11 +112,12 @@ void TStringGridModel::SetColumnCount(int columns)
     }
 }
 
-const QString& TStringGridModel::Cell(int column, int row) const
+QString TStringGridModel::Cell(int column, int row) const
 {
-    static const QString none;
     if (column < 0 || column >= columnCount() || row < 0 || row >= Rows)
-        return none;
+        return {};
+    if (const std::optional<double> number = Number(column, row))
+        return NumberText(*number);
     return Columns[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)].Text;
 }
 
@@ -128,8 +129,7 @@ void TStringGridModel::SetCell(int column, int row, const QString& text)
     if (cell.Text == text)
         return;
     cell.Text = text;
-    cell.Changed = true;
-    ScheduleDisplay(*this);
+    emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
     // Titles change only at a run's start; the headers a screen reader asks for follow them.
     if (row == 0 && column > 0)
         emit headerDataChanged(Qt::Horizontal, column, column);
@@ -137,14 +137,38 @@ void TStringGridModel::SetCell(int column, int row, const QString& text)
         emit headerDataChanged(Qt::Vertical, row, Rows - 1);
 }
 
-void TStringGridModel::ApplyDisplay()
+void TStringGridModel::SetNumberRows(int first, int last, TNumberSource source, TNumberText text)
 {
-    auto takeChanged = [this](int column, int row) {
-        return std::exchange(Columns[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)].Changed, false);
+    FirstNumberRow = first;
+    LastNumberRow = last;
+    Numbers = std::move(source);
+    NumberText = text;
+}
+
+std::optional<double> TStringGridModel::Number(int column, int row) const
+{
+    if (row < FirstNumberRow || row > LastNumberRow || column == 0)
+        return std::nullopt;
+    return Numbers(column, row);
+}
+
+void TStringGridModel::NumbersChanged()
+{
+    // Compared bit for bit: a NaN is the same as itself, and -0 is not 0.
+    auto same = [](const std::optional<double>& a, const std::optional<double>& b) {
+        return a.has_value() == b.has_value() && (!a || std::memcmp(&*a, &*b, sizeof(double)) == 0);
+    };
+    auto takeChanged = [&](int column, int row) {
+        TCell& cell = Columns[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+        const std::optional<double> number = Number(column, row);
+        if (same(cell.Told, number))
+            return false;
+        cell.Told = number;
+        return true;
     };
     const int columns = columnCount();
-    for (int row = 0; row < Rows; ++row) {
-        for (int first = 0; first < columns; ++first) {
+    for (int row = FirstNumberRow; row <= LastNumberRow; ++row) {
+        for (int first = 1; first < columns; ++first) {
             if (!takeChanged(first, row))
                 continue;
             int last = first;
@@ -156,7 +180,7 @@ void TStringGridModel::ApplyDisplay()
     }
 }
 
-TStringGrid::TStringGrid(int columns, int rows, QWidget* parent)
+TStringGrid::TStringGrid(int columns, int rows, QWidget* parent, bool cellPainter, bool glyphTiles)
     : QTableView(parent), Texts(new TStringGridModel(columns, rows, this))
 {
     setModel(Texts);
@@ -177,8 +201,8 @@ TStringGrid::TStringGrid(int columns, int rows, QWidget* parent)
     setTextElideMode(Qt::ElideNone);
     // The cells draw the grid's lines: the view strokes each line across the whole width
     // of what it repaints, which costs more than the cells' texts.
-    if (FastPaths().CellPainter) {
-        setItemDelegate(new TGridCellDelegate(this));
+    if (cellPainter) {
+        setItemDelegate(new TGridCellDelegate(glyphTiles, this));
         setShowGrid(false);
     }
     setFont(GridFont(false));

@@ -6,19 +6,23 @@
 // A read-only grid of texts, as a model and a view; its cells are painted by
 // TGridCellDelegate (grid_cell_delegate.h).
 
-#include "ui/frame_pacer.h"
-
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QString>
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
-// The texts of a TStringGrid, column by column. Row 0 and column 0 are title cells.
-class TStringGridModel : public QAbstractTableModel, private TDisplayWork {
+// The cells of a TStringGrid, column by column. Row 0 and column 0 are title cells.
+// A cell holds a text, or, in a row of numbers, shows the number its source gives,
+// made into text when asked.
+class TStringGridModel : public QAbstractTableModel {
 public:
+    using TNumberSource = std::function<std::optional<double>(int column, int row)>;
+    using TNumberText = QString (*)(double value);
+
     TStringGridModel(int columns, int rows, QObject* parent);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -30,23 +34,30 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     void SetColumnCount(int columns);
-    const QString& Cell(int column, int row) const;
+    QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString& text);
+    // Rows first to last show the source's numbers, where it has one, in the given form;
+    // elsewhere their texts.
+    void SetNumberRows(int first, int last, TNumberSource source, TNumberText text);
+    // Tells the views of the number cells whose number changed since they last heard,
+    // a row's neighbouring cells in one notice, so that they repaint those and no other.
+    void NumbersChanged();
 
 private:
     QString RowTitle(int row) const;
+    std::optional<double> Number(int column, int row) const;
 
     struct TCell {
         QString Text;
-        bool Changed = false;  // since the views last heard of it
+        std::optional<double> Told;  // the number the views last heard of
     };
-
-    // A frame's new texts reach the views together, a row's neighbouring cells as one
-    // notice, so that they repaint the cells whose texts changed and no other.
-    void ApplyDisplay() override;
 
     std::vector<std::vector<TCell>> Columns;
     int Rows;
+    int FirstNumberRow = 0;
+    int LastNumberRow = -1;
+    TNumberSource Numbers;
+    TNumberText NumberText = nullptr;
     QFont DataFont;
     QFont TitleFont;
 };
@@ -54,12 +65,16 @@ private:
 // A read-only table of texts whose row 0 and column 0 are title cells.
 class TStringGrid : public QTableView {
 public:
-    TStringGrid(int columns, int rows, QWidget* parent);
+    // cellPainter: the cells painted by TGridCellDelegate, glyphTiles with its tiles
+    // (grid_cell_delegate.h); otherwise by the style.
+    TStringGrid(int columns, int rows, QWidget* parent, bool cellPainter = true,
+                bool glyphTiles = true);
     int columnCount() const { return Texts->columnCount(); }
     int rowCount() const { return Texts->rowCount(); }
     void setColumnCount(int columns) { Texts->SetColumnCount(columns); }
     QString Cell(int column, int row) const { return Texts->Cell(column, row); }
     void SetCell(int column, int row, const QString& text) { Texts->SetCell(column, row, text); }
+    TStringGridModel& Cells() { return *Texts; }
     QFont CellFont(int column, int row) const;
 
     // Texts as a spreadsheet pastes them into cells: without their padding, tab-separated,

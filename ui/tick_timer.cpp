@@ -3,99 +3,143 @@
 
 #include "ui/tick_timer.h"
 
-#include <QTimerEvent>
+#include <QGuiApplication>
+#include <QScopedValueRollback>
+#include <QScreen>
 
-void TTickSchedule::Begin(qint64 now, qint64 period)
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr qint64 Millisecond = 1'000'000;
+
+std::vector<TTimer*>& Timers()
 {
-    Origin = now;
-    Period = std::max<qint64>(period, 1);
-    Delivered = 0;
+    static std::vector<TTimer*> timers;
+    return timers;
 }
 
-bool TTickSchedule::Behind(qint64 now)
+qint64 ScreenFrame()
 {
-    const qint64 due = (now - Origin) / Period;
-    const qint64 limit = std::max(MaxBacklogPeriods, MaxBacklogNanoseconds / Period);
-    if (due - Delivered > limit) {
-        Begin(now, Period);
-        return false;
-    }
-    return due > Delivered;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal rate = screen && screen->refreshRate() >= 1 ? screen->refreshRate() : 60.0;
+    return static_cast<qint64>(1e9 / rate);
 }
 
-TTimer::TTimer(QObject* parent, TClock clock) : QTimer(parent), Clock(std::move(clock))
+} // namespace
+
+TTimer::TTimer(QObject* parent, TClock clock) : QObject(parent), Clock(std::move(clock))
 {
-    setTimerType(Qt::PreciseTimer);
     if (!Clock) {
         Elapsed.start();
         Clock = [this] { return Elapsed.nsecsElapsed(); };
     }
+    Waker.setSingleShot(true);
+    Waker.setTimerType(Qt::PreciseTimer);
+    connect(&Waker, &QTimer::timeout, this, &TTimer::Wake);
+    Timers().push_back(this);
+}
+
+TTimer::~TTimer()
+{
+    Timers().erase(std::remove(Timers().begin(), Timers().end(), this), Timers().end());
 }
 
 void TTimer::start()
 {
+    Active = true;
     Restart();
-    QTimer::start();
-}
-
-void TTimer::start(int milliseconds)
-{
-    Restart();
-    QTimer::start(milliseconds);
 }
 
 void TTimer::stop()
 {
+    Active = false;
     Restart();
-    QTimer::stop();
 }
 
 void TTimer::setInterval(int milliseconds)
 {
+    Milliseconds = milliseconds;
     Restart();
-    QTimer::setInterval(milliseconds);
 }
 
-// Qt reuses the ids of stopped timers, so the id can't tell a new run from the old one:
-// every call that starts or ends a run forgets the old run's count and its catch-up.
 void TTimer::Restart()
 {
-    Scheduled = false;
-    if (CatchUpId != 0) {
-        QObject::killTimer(CatchUpId);
-        CatchUpId = 0;
-    }
+    ++Run;
+    Origin = Clock();
+    Period = std::max<qint64>(Milliseconds, 1) * Millisecond;
+    Frame = ScreenFrame();
+    Delivered = 0;
+    ScheduleWake();
 }
 
-void TTimer::timerEvent(QTimerEvent* event)
+bool TTimer::Bursts() const
 {
-    if (event->timerId() == CatchUpId) {
-        QObject::killTimer(CatchUpId);
-        CatchUpId = 0;
-        if (!isActive())
+    return Period < Frame;
+}
+
+void TTimer::TakeDueTicks()
+{
+    if (!Active || Delivering)
+        return;
+    Deliver(Clock());
+    ScheduleWake();
+}
+
+void TTimer::Wake()
+{
+    // The wait was rounded down to a whole millisecond: what is due by the time aimed at
+    // comes now.
+    Deliver(std::max(Clock(), WakeAt));
+    ScheduleWake();
+}
+
+void TTimer::Deliver(qint64 until)
+{
+    // A timeout that opened a box runs a nested event loop; nothing more is delivered
+    // until it returns.
+    if (!Active || Delivering)
+        return;
+    const QScopedValueRollback<bool> delivering(Delivering, true);
+    const quint64 run = Run;
+    const qint64 due = (until - Origin) / Period;
+    // What a stall of more than two frames left behind is dropped, not made up in a burst.
+    Delivered = std::max(Delivered, due - std::max<qint64>(1, 2 * Frame / Period));
+    while (Delivered < due) {
+        ++Delivered;
+        const qint64 before = Clock();
+        emit timeout();
+        if (Run != run)
+            return;  // stopped, started again or given a new interval
+        const qint64 after = Clock();
+        if (after - before > Frame) {
+            Origin = after;
+            Delivered = 0;
             return;
-        Schedule.CountDelivered();
-        QTimerEvent periodic(timerId());
-        Deliver(&periodic);
-        return;
+        }
     }
-    if (event->timerId() != timerId()) {
-        QTimer::timerEvent(event);
-        return;
-    }
-    if (!Scheduled) {
-        Scheduled = true;
-        Schedule.Begin(Clock(), qint64{interval()} * 1000000);
-    } else {
-        Schedule.CountDelivered();
-    }
-    Deliver(event);
 }
 
-void TTimer::Deliver(QTimerEvent* event)
+void TTimer::ScheduleWake()
 {
-    QTimer::timerEvent(event);
-    // The handler may have stopped or restarted the timer.
-    if (CatchUpId == 0 && isActive() && Scheduled && Schedule.Behind(Clock()))
-        CatchUpId = QObject::startTimer(0);
+    if (!Active || Delivering) {
+        Waker.stop();
+        return;
+    }
+    qint64 at = Origin + (Delivered + 1) * Period;
+    // The frame at or after the next timeout; frames are counted from the same origin.
+    if (Bursts())
+        at = Origin + (at - Origin + Frame - 1) / Frame * Frame;
+    WakeAt = at;
+    // The event loop wakes up to a millisecond after a timer is due; the wait is rounded
+    // down, so that a wake comes within a millisecond either side of its time.
+    Waker.start(static_cast<int>(std::max<qint64>(at - Clock(), 0) / Millisecond));
+}
+
+void TakeDueTicks()
+{
+    // A timeout may make or end a timer; the list is read afresh each time.
+    for (std::size_t i = 0; i < Timers().size(); ++i)
+        Timers()[i]->TakeDueTicks();
 }

@@ -4,58 +4,63 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QTimer>
 
 #include <functional>
 
-// Counts a periodic timer's periods from its first event, so that periods the event loop
-// skipped can be made up: Qt rounds every wait up to a whole millisecond and drops an
-// event that comes a period late, which at a 1 ms interval costs one event in fifteen.
-class TTickSchedule {
-public:
-    // A backlog longer than both of these is dropped rather than made up in a burst:
-    // a stall of a few milliseconds is made up, a long one is not.
-    static constexpr qint64 MaxBacklogPeriods = 3;
-    static constexpr qint64 MaxBacklogNanoseconds = 20'000'000;
-
-    void Begin(qint64 now, qint64 period);
-    void CountDelivered() { ++Delivered; }
-    // Whether a period has passed that no event was delivered for.
-    bool Behind(qint64 now);
-
-private:
-    qint64 Origin = 0;
-    qint64 Period = 1;
-    qint64 Delivered = 0;
-};
-
-// A periodic timer that keeps its rate: one timeout per period on average, each in an
-// event of its own, where a plain QTimer loses the periods its loop overran.
+// The run's timer: one timeout per period, counted from its start, at the screen's pace.
 //
-// Only periods of one continuous run are made up: start, stop and setInterval begin the
-// count afresh, so that a pause is never taken for periods the loop skipped. They hide
-// QTimer's functions of the same names, which are not virtual: call them on a TTimer.
-class TTimer : public QTimer {
+// Where the period is shorter than the screen's refresh period, the timeouts due are
+// delivered together once a frame, in order, each in full before the next: no one can see
+// a step that no frame shows, and the event loop wakes sixty times a second rather than a
+// thousand. Longer periods have each timeout at its own time. A timeout that held the loop
+// for longer than a frame (a box waiting for the user) is not made up: the next one comes
+// a period after it returned. Start, stop and a new interval begin the count afresh, so a
+// pause is never made up either.
+class TTimer : public QObject {
+    Q_OBJECT
+
 public:
     // The clock gives nanoseconds from any fixed origin; by default, a monotonic clock.
     using TClock = std::function<qint64()>;
     explicit TTimer(QObject* parent, TClock clock = {});
+    ~TTimer() override;
 
     void start();
-    void start(int milliseconds);
     void stop();
     void setInterval(int milliseconds);
+    int interval() const { return Milliseconds; }
+    bool isActive() const { return Active; }
+    Qt::TimerType timerType() const { return Waker.timerType(); }
 
-protected:
-    void timerEvent(QTimerEvent* event) override;
+    // Delivers now the timeouts due by now that wait for the next frame.
+    void TakeDueTicks();
+
+signals:
+    void timeout();
 
 private:
     void Restart();
-    void Deliver(QTimerEvent* event);
+    void Wake();
+    void Deliver(qint64 until);
+    void ScheduleWake();
+    bool Bursts() const;
 
+    QTimer Waker;
     QElapsedTimer Elapsed;
     TClock Clock;
-    TTickSchedule Schedule;
-    bool Scheduled = false;  // the schedule counts from this run's first event
-    int CatchUpId = 0;
+    int Milliseconds = 0;
+    bool Active = false;
+    bool Delivering = false;
+    quint64 Run = 0;        // changes with every start, stop and new interval
+    qint64 Origin = 0;      // timeout n is due at Origin + n * Period
+    qint64 Period = 0;
+    qint64 Frame = 0;       // the screen's refresh period
+    qint64 Delivered = 0;
+    qint64 WakeAt = 0;
 };
+
+// A user's action comes after the steps due before it: every running TTimer delivers the
+// timeouts due by now (ui/handlers.h calls it before a handler the user starts).
+void TakeDueTicks();

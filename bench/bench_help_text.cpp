@@ -3,12 +3,13 @@
 
 // Time from "Application help" to the help window on show with its text laid out, or to
 // the box that refuses it, for texts up to the 1 MiB the program reads: the shipped text,
-// long lines, and what a hostile file can hold within the limit (characters of many
-// combining marks or joiners, bidi controls, emoji sequences, tabs, empty lines).
-// For the first texts a baseline opens the text the same way with the text box's wrapping
-// left at Qt's default, which looks for a word boundary before it breaks a row anywhere, as
-// the program did before; the program now wraps anywhere in a text with a run far longer
-// than a word, so the two differ there and nowhere else.
+// long lines, words joined by no-break spaces and joiners, Korean and Thai without spaces,
+// and what a hostile file can hold within the limit (characters of many combining marks
+// or joiners, bidi controls, emoji sequences, tabs, empty lines).
+// For the texts with a figure in the last two columns a baseline opens the text the same
+// way with the text box's wrapping left at Qt's default, which looks for a place to break
+// a row before it breaks one anywhere; the program wraps anywhere in a text with a run far
+// longer than a word, so the two differ there and nowhere else.
 //
 // Every figure includes reading and decoding the file, the layout of every row (the
 // scroll bar's range needs them all) and showing the window; the text is laid out twice,
@@ -109,6 +110,7 @@ std::vector<TText> Texts()
         {"Hebrew and Latin words, one line", Filled(Utf8(U'\u05D0') + Utf8(U'\u05D1') + " ab ")},
         {"one line of Hangul leading jamo", Filled(Utf8(U'\u1100'))},
         {"one line of Hangul syllables", Filled(Utf8(U'\uAC00')), true},
+        {"one line of Hangul syllables and Latin letters", Filled(Utf8(U'\uAC00') + 'a'), true},
         {"one line of Thai letters", Filled(Utf8(U'\u0E01')), true},
         {"one line of zero-width spaces", Filled(Utf8(U'\u200B'), "a")},
         {"one line of zero-width no-break spaces", Filled(Utf8(U'\uFEFF'), "a")},

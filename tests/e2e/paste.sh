@@ -80,11 +80,5 @@ click_at "$WX" "$WY" $((1432 + 47)) $((752 + 15))
 wait_gone "the orbit view after Close" "$MAIN_TITLE" 1546 801
 click_start                                        # Stop
 
-choose_menu 0 0                                    # Simulation > Exit
-until_true 5 eval '! kill -0 "$PROGRAM_PID" 2>/dev/null' ||
-    fail "Exit: expected the program to end within 5 s"
-status=0
-wait "$PROGRAM_PID" || status=$?
-PROGRAM_PID=""
-expect_equal "Exit ends the program, status" 0 "$status"
+exit_program
 echo "all paste checks passed"

@@ -218,7 +218,7 @@ void TestHelp::textIsReadOnlyYetCopies_data()
 }
 
 // The help text is there to be read: nothing typed, pasted or cut changes it, and it can be
-// selected and copied.
+// selected, all of it or by the keys that move its caret, and copied.
 void TestHelp::textIsReadOnlyYetCopies()
 {
     QFETCH(bool, clipboardText);
@@ -241,6 +241,10 @@ void TestHelp::textIsReadOnlyYetCopies()
     QTest::keySequence(fHelp->memoHelp, QKeySequence::SelectAll);
     QTest::keySequence(fHelp->memoHelp, QKeySequence::Copy);
     QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+    QTest::keySequence(fHelp->memoHelp, QKeySequence::MoveToStartOfDocument);
+    QTest::keySequence(fHelp->memoHelp, QKeySequence::SelectEndOfLine);
+    QTest::keySequence(fHelp->memoHelp, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("How to use it"));
 }
 
 void TestHelp::fileContents_data()

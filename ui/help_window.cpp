@@ -57,10 +57,11 @@ TfHelp::TfHelp(QWidget* parent) : QWidget(parent)
     memoHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memoHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memoHelp->setFocusPolicy(Qt::ClickFocus);
-    // The text is there to be read, and nothing typed into it would be kept; selecting and
-    // copying still work. (An editable text box of Qt 6.4 also crashes on a paste where
-    // nothing owns the clipboard or the selection.)
+    // The text is there to be read, and nothing typed into it would be kept; it keeps its
+    // caret for the keys that select, and copying works. (An editable text box of Qt 6.4
+    // also crashes on a paste where nothing owns the clipboard or the selection.)
     memoHelp->setReadOnly(true);
+    memoHelp->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     memoHelp->setAccessibleName(QStringLiteral("Help text"));
 
     btClose = new QPushButton(QStringLiteral("Close"), this);
@@ -197,6 +198,7 @@ namespace {
 // far longer than any word a person writes; every other text keeps its words whole.
 constexpr qsizetype LongestWord = 1000;
 
+// Hangul jamo, compatibility jamo, jamo extended A, syllables and jamo extended B.
 bool IsHangul(char16_t c)
 {
     return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) ||

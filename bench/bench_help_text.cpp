@@ -3,18 +3,20 @@
 
 // Time from "Application help" to the help window on show with its text laid out, or to
 // the box that refuses it, for texts up to the 1 MiB the program reads: the shipped text,
-// long lines, and what a hostile file can hold within the limit (characters of many
-// combining marks or joiners, bidi controls, emoji sequences, tabs, empty lines).
-// For the first texts a baseline opens the text the same way with the text box's wrapping
-// left at Qt's default, which looks for a word boundary before it breaks a row anywhere, as
-// the program did before; the program now wraps anywhere in a text with a run far longer
-// than a word, so the two differ there and nowhere else.
+// long lines, words joined by no-break spaces and joiners, Korean and Thai without spaces,
+// and what a hostile file can hold within the limit (characters of many combining marks
+// or joiners, bidi controls, emoji sequences, tabs, empty lines).
+// For the texts with a figure in the last two columns a baseline opens the text the same
+// way with the text box's wrapping left at Qt's default, which looks for a place to break
+// a row before it breaks one anywhere; the program wraps anywhere in a text with a run far
+// longer than a word, so the two differ there and nowhere else.
 //
 // Every figure includes reading and decoding the file, the layout of every row (the
 // scroll bar's range needs them all) and showing the window; the text is laid out twice,
 // once when set and once when the shown box gets its scroll bar.
 //
-// Usage: bench_help_text [runs (3)]; the baseline runs once per text, as it can take minutes.
+// Usage: bench_help_text [runs (3)] [part of a text's name]; the baseline runs once per
+// text, as it can take minutes. With a name, only the texts whose names hold it are timed.
 
 #include "bench/answer_boxes.h"
 #include "bench/median.h"
@@ -70,6 +72,7 @@ std::vector<TText> Texts()
     const QByteArray row = QByteArray(79, 'x') + '\n';
     QFile shipped(QStringLiteral(TRELMARIS_HELP_TEXT));
     const QByteArray help = shipped.open(QIODevice::ReadOnly) ? shipped.readAll() : QByteArray();
+    const QByteArray nbsp = Utf8(U'\u00A0');
     const QByteArray acute = Utf8(U'\u0301');
     const QByteArray joiner = Utf8(U'\u200D');
     const QByteArray woman = Utf8(U'\U0001F469');
@@ -80,6 +83,13 @@ std::vector<TText> Texts()
         {"1 MiB of 80-column lines", row.repeated(limit / row.size()), true},
         {"one line of 1 MiB of words", words, true},
         {"one line of 1 MiB less a byte, no space", QByteArray(limit - 1, 'x'), true},
+        {"words of 999 letters joined by U+00A0", Filled(QByteArray(999, 'x') + nbsp), true},
+        {"words of 999 letters joined by U+202F", Filled(QByteArray(999, 'x') + Utf8(U'\u202F')), true},
+        {"words of 999 letters joined by U+2007", Filled(QByteArray(999, 'x') + Utf8(U'\u2007')), true},
+        {"words of 999 letters joined by U+2060", Filled(QByteArray(999, 'x') + Utf8(U'\u2060')), true},
+        {"words of 999 letters joined by \" ,\"", Filled(QByteArray(999, 'x') + " ,"), true},
+        {"words of 3 letters joined by U+00A0", Filled("Sun" + nbsp + "and" + nbsp), true},
+        {"words of 1000 letters between spaces", Filled(QByteArray(1000, 'x') + ' '), true},
         {"one letter and 524 000 combining marks", 'a' + acute.repeated(524000)},
         {"letters of 31 marks, one line", Filled('a' + acute.repeated(31))},
         {"letters of 31 marks, 80-column lines", Filled(('a' + acute.repeated(31)).repeated(80) + '\n')},
@@ -99,6 +109,9 @@ std::vector<TText> Texts()
         {"bidi overrides, words", Filled(Utf8(U'\u202E') + "abc " + Utf8(U'\u202C') + "def ")},
         {"Hebrew and Latin words, one line", Filled(Utf8(U'\u05D0') + Utf8(U'\u05D1') + " ab ")},
         {"one line of Hangul leading jamo", Filled(Utf8(U'\u1100'))},
+        {"one line of Hangul syllables", Filled(Utf8(U'\uAC00')), true},
+        {"one line of Hangul syllables and Latin letters", Filled(Utf8(U'\uAC00') + 'a'), true},
+        {"one line of Thai letters", Filled(Utf8(U'\u0E01')), true},
         {"one line of zero-width spaces", Filled(Utf8(U'\u200B'), "a")},
         {"one line of zero-width no-break spaces", Filled(Utf8(U'\uFEFF'), "a")},
         {"one line of Chinese", Filled(Utf8(U'\u4E2D') + Utf8(U'\u6587'))},
@@ -168,8 +181,9 @@ int main(int argc, char** argv)
     // Headless on a screen the windows fit on, unless told otherwise; set before Qt reads it.
     setenv("QT_QPA_PLATFORM", "offscreen:configfile=" TRELMARIS_DESIGN_SCREEN, 0);
     const unsigned runs = argc > 1 ? unsigned(std::strtoul(argv[1], nullptr, 10)) : 3;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (runs == 0) {
-        std::fprintf(stderr, "usage: %s [runs > 0]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [runs > 0] [part of a text's name]\n", argv[0]);
         return 2;
     }
     PreviousHandler = qInstallMessageHandler(DropPlatformNotes);
@@ -183,18 +197,20 @@ int main(int argc, char** argv)
         return 1;
 
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
-    std::printf("%-42s %10s %8s %12s %8s\n", "text", "program", "", "Qt default", "ratio");
+    std::printf("%-46s %10s %8s %12s %8s\n", "text", "program", "", "Qt default", "ratio");
     TProgramWindows windows;
     OpenInProgram("warm-up\n");
     unsigned refused = 0;
     for (const TText& text : Texts()) {
+        if (!QString::fromUtf8(text.Name).contains(only))
+            continue;
         std::vector<double> times;
         const unsigned boxesBefore = boxes;
         for (unsigned run = 0; run < runs; ++run)
             times.push_back(OpenInProgram(text.Bytes));
         const bool shown = boxes == boxesBefore;
         const double program = Median(times);
-        std::printf("%-42s %7.0f ms %-8s", text.Name, program, shown ? "shown" : "refused");
+        std::printf("%-46s %7.0f ms %-8s", text.Name, program, shown ? "shown" : "refused");
         if (text.Baseline) {
             const double baseline = OpenInBaseline(text.Bytes);
             std::printf(" %9.0f ms %7.1fx", baseline, baseline / program);

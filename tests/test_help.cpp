@@ -38,6 +38,8 @@ private slots:
     void eitherItemClosesAWindowBehindTheMain();
     void closeButtonHides();
     void fileIsReadAfreshAtEveryOpening();
+    void textIsReadOnlyYetCopies_data();
+    void textIsReadOnlyYetCopies();
     void fileContents_data();
     void fileContents();
     void missingFileReportsItsName();
@@ -136,7 +138,7 @@ void TestHelp::windowLayout()
     QVERIFY(!(fHelp->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(fHelp->memoHelp->geometry(), QRect(14, 10, 1004, 454));
     QCOMPARE(fHelp->memoHelp->font().pixelSize(), 15);
-    QVERIFY(!fHelp->memoHelp->isReadOnly());
+    QVERIFY(fHelp->memoHelp->isReadOnly());
     QCOMPARE(fHelp->memoHelp->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(fHelp->memoHelp->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QVERIFY(!(fHelp->memoHelp->focusPolicy() & Qt::TabFocus));
@@ -198,6 +200,51 @@ void TestHelp::fileIsReadAfreshAtEveryOpening()
     fOrbits->mHelpHelp->trigger();
     QCOMPARE(fHelp->memoHelp->toPlainText(), QString("A new version"));
     QCOMPARE(QFileInfo("help.txt").size(), qint64(14));  // nothing typed was written back
+}
+
+void TestHelp::textIsReadOnlyYetCopies_data()
+{
+    QTest::addColumn<bool>("clipboardText");
+    QTest::addColumn<QKeySequence>("keys");
+    // Nothing owning the clipboard is how a session starts, or what the program that copied
+    // last leaves when it ends.
+    QTest::newRow("Ctrl+V, nothing on the clipboard") << false << QKeySequence("Ctrl+V");
+    QTest::newRow("Shift+Insert, nothing on the clipboard") << false << QKeySequence("Shift+Ins");
+    QTest::newRow("Ctrl+V, a text on the clipboard") << true << QKeySequence("Ctrl+V");
+    QTest::newRow("Shift+Insert, a text on the clipboard") << true << QKeySequence("Shift+Ins");
+    QTest::newRow("a letter typed") << false << QKeySequence("X");
+    QTest::newRow("Ctrl+A, Delete") << false << QKeySequence("Ctrl+A, Del");
+    QTest::newRow("Ctrl+A, Ctrl+X") << false << QKeySequence("Ctrl+A, Ctrl+X");
+}
+
+// The help text is there to be read: nothing typed, pasted or cut changes it, and it can be
+// selected, all of it or by the keys that move its caret, and copied.
+void TestHelp::textIsReadOnlyYetCopies()
+{
+    QFETCH(bool, clipboardText);
+    QFETCH(QKeySequence, keys);
+    fOrbits->mHelpHelp->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(fHelp));
+    QTest::mouseClick(fHelp->memoHelp->viewport(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(fHelp->memoHelp));
+    if (clipboardText)
+        QGuiApplication::clipboard()->setText("pasted");
+    else
+        EmptyClipboard();
+
+    QTest::keySequence(fHelp->memoHelp, keys);
+    const QString shown = "How to use it\nTick planets.";
+    QCOMPARE(fHelp->memoHelp->toPlainText(), shown);
+    QVERIFY(fHelp->isVisible());
+    QVERIFY(Program->Recorder->Boxes.empty());
+
+    QTest::keySequence(fHelp->memoHelp, QKeySequence::SelectAll);
+    QTest::keySequence(fHelp->memoHelp, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+    QTest::keySequence(fHelp->memoHelp, QKeySequence::MoveToStartOfDocument);
+    QTest::keySequence(fHelp->memoHelp, QKeySequence::SelectEndOfLine);
+    QTest::keySequence(fHelp->memoHelp, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("How to use it"));
 }
 
 void TestHelp::fileContents_data()
@@ -289,6 +336,11 @@ void TestHelp::badFiles_data()
         << "Sun\nMoon\nEarth a" + acute.repeated(32) << false << tooLong.arg(3) << "";
     QTest::newRow("a line of zero-width joiners") << "a" + joiner.repeated(5000) << false
                                                   << tooLong.arg(1) << "";
+    // Thai marks join their letter, SARA AM (U+0E33) among them.
+    QTest::newRow("a Thai letter under 33 marks")
+        << "\xe0\xb8\x81" + QByteArray("\xe0\xb8\xb4").repeated(33) << false << tooLong.arg(1) << "";
+    QTest::newRow("a Thai letter before 33 SARA AM")
+        << "\xe0\xb8\x81" + QByteArray("\xe0\xb8\xb3").repeated(33) << false << tooLong.arg(1) << "";
     const QByteArray zalgo = ("a" + acute.repeated(31)).repeated(200);
     QTest::newRow("letters of 31 marks") << zalgo << false << "" << QString::fromUtf8(zalgo);
     // Man, woman, girl and boy, each with a skin tone, joined: 11 code points.
@@ -421,6 +473,18 @@ void TestHelp::longLines_data()
         << QByteArray(1024 * 1024 - 1, 'x') << false;
     QTest::newRow("a paragraph with a run of 5000 letters")
         << words + QByteArray(5000, 'x') + ' ' + words << false;
+    // Joiners that are no place to break, though some are spaces to QChar.
+    const QByteArray word = QByteArray(999, 'x');
+    for (const char32_t joiner : {U'\u00A0', U'\u202F', U'\u2007', U'\u2060'})
+        QTest::addRow("words of 999 letters joined by U+%04X", unsigned(joiner))
+            << (word + QStringView(QChar::fromUcs4(joiner)).toUtf8()).repeated(20) << false;
+    QTest::newRow("words of 3 letters joined by no-break spaces")
+        << QByteArray("Sun\xc2\xa0").repeated(2000) << false;
+    // Qt breaks Korean at spaces only, and Thai where its dictionary finds words; a run of
+    // Thai letters counts as one word.
+    QTest::newRow("a line of 2000 Hangul syllables") << QByteArray("\xea\xb0\x80").repeated(2000) << false;
+    QTest::newRow("Korean words") << QByteArray("\xea\xb0\x80\xea\xb0\x81 ").repeated(2000) << true;
+    QTest::newRow("a run of 2000 Thai letters") << QByteArray("\xe0\xb8\x81").repeated(2000) << false;
 }
 
 // Rows break between words as ever; a text holding a run far longer than any word shows
@@ -435,7 +499,7 @@ void TestHelp::longLines()
     QVERIFY(fHelp->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(fHelp));
     QVERIFY(Program->Recorder->Boxes.empty());
-    QCOMPARE(fHelp->memoHelp->toPlainText().size(), bytes.size());
+    QCOMPARE(fHelp->memoHelp->toPlainText().size(), QString::fromUtf8(bytes).size());
     QCOMPARE(fHelp->memoHelp->wordWrapMode(), wordsWhole ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                                          : QTextOption::WrapAnywhere);
     if (!wordsWhole)

@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -67,6 +70,50 @@ int CheckedCount(std::initializer_list<QAction*> items)
     for (QAction* item : items)
         count += item->isChecked();
     return count;
+}
+
+// Every text field of the shown windows: line edits (those of spin and combo boxes too),
+// plain and rich text boxes.
+QList<QWidget*> ShownTextFields()
+{
+    QList<QWidget*> fields;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            if (widget->isVisible() && (qobject_cast<QLineEdit*>(widget) ||
+                                        qobject_cast<QPlainTextEdit*>(widget) ||
+                                        qobject_cast<QTextEdit*>(widget)))
+                fields << widget;
+    }
+    return fields;
+}
+
+QString FieldText(QWidget* field)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        return line->text();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        return plain->toPlainText();
+    return qobject_cast<QTextEdit*>(field)->toPlainText();
+}
+
+// Pastes into every text field shown the three ways a user does, with nothing on the
+// clipboard or in the selection; returns the fields whose text that changed.
+QStringList PasteNothingIntoTextFields()
+{
+    EmptyClipboard();
+    QStringList changed;
+    for (QWidget* field : ShownTextFields()) {
+        const QString before = FieldText(field);
+        auto* area = qobject_cast<QAbstractScrollArea*>(field);
+        QTest::mouseClick(area ? area->viewport() : field, Qt::MiddleButton);
+        QTest::keySequence(field, QKeySequence("Ctrl+V"));
+        QTest::keySequence(field, QKeySequence("Shift+Ins"));
+        if (FieldText(field) != before)
+            changed << QString("%1 \"%2\"").arg(field->metaObject()->className(), field->accessibleName());
+    }
+    return changed;
 }
 
 // Collects the first broken rule of one check and counts the rules looked at.
@@ -218,12 +265,14 @@ void TestRandomActions::randomActionsKeepTheRunStateConsistent()
     std::mt19937 random(seedGiven ? seed : DefaultSeed);
     qInfo("seed %u (set TRELMARIS_SEED to replay another)", seedGiven ? seed : DefaultSeed);
 
-    // The offscreen platform can neither raise windows nor pass on size hints; its warnings
-    // about that say nothing of the program and would bury the output.
+    // The offscreen platform can neither raise windows nor pass on size hints, and a
+    // read-only field takes no middle click; the warnings about that say nothing of the
+    // program and would bury the output.
     static QtMessageHandler previous = nullptr;
     previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context,
                                          const QString& text) {
-        if (type != QtWarningMsg || !text.startsWith("This plugin does not support"))
+        if (type != QtWarningMsg || !(text.startsWith("This plugin does not support") ||
+                                      text.startsWith("Mouse event \"MousePress\" not accepted")))
             previous(type, context, text);
     });
     fOrbits->show();
@@ -248,19 +297,26 @@ void TestRandomActions::randomActionsKeepTheRunStateConsistent()
         if (fHelp->isVisible())
             fHelp->btClose->click();
     }});
+    // The fields a paste of nothing changed.
+    QStringList pastedInto;
+    actions.push_back({"paste into the text fields shown, nothing on the clipboard", 1,
+                       [&pastedInto] { pastedInto = PasteNothingIntoTextFields(); }});
     // What the step box showed as the view opened, when no tick came before the look.
     QString stepOnShow, stepExpected;
-    actions.push_back({"Show orbits, then Close", 1, [f, &orbitViewRan, &stepOnShow, &stepExpected] {
+    actions.push_back({"Show orbits, paste, then Close", 1,
+                       [f, &orbitViewRan, &stepOnShow, &stepExpected, &pastedInto] {
         const std::uint32_t stepAtClick = f->Run().State().StepCount;
         stepOnShow = stepExpected = QString();
         // Runs inside the modal loop that the click opens.
         orbitViewRan = false;
-        QTimer::singleShot(0, fDraw, [f, &orbitViewRan, &stepOnShow, &stepExpected, stepAtClick] {
+        QTimer::singleShot(0, fDraw, [f, &orbitViewRan, &stepOnShow, &stepExpected, &pastedInto,
+                                      stepAtClick] {
             orbitViewRan = fDraw->isVisible();
             if (f->Run().State().Running && f->Run().State().StepCount == stepAtClick) {
                 stepOnShow = fDraw->edStep->text();
                 stepExpected = f->Run().State().TimeUnit + " = " + QString::number(stepAtClick);
             }
+            pastedInto = PasteNothingIntoTextFields();
             fDraw->btClose->click();
         });
         f->btOrbits->click();
@@ -294,7 +350,9 @@ void TestRandomActions::randomActionsKeepTheRunStateConsistent()
         action.Run();
 
         CheckRunState(check, interval);
-        if (action.Name == "Show orbits, then Close") {
+        check.Expect(pastedInto.isEmpty(), "a paste of nothing changed " + pastedInto.join(", "));
+        pastedInto.clear();
+        if (action.Name == "Show orbits, paste, then Close") {
             check.Expect(orbitViewRan, "the orbit view ran modally");
             check.Expect(!fDraw->isVisible(), "the orbit view closed");
             check.Expect(stepOnShow == stepExpected, "the step box shows the step on show");

@@ -12,8 +12,11 @@
 #include "ui/message_box.h"
 #include "ui/program.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QMimeData>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,3 +127,14 @@ private:
     QString Previous;
     QTemporaryDir Folder;
 };
+
+// The clipboard and the selection as a display has them where nothing owns them: Qt gives
+// them as data of no format, not as none, and a paste of it crashes Qt 6.4's editable text
+// boxes.
+inline void EmptyClipboard()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(new QMimeData, QClipboard::Clipboard);
+    if (clipboard->supportsSelection())
+        clipboard->setMimeData(new QMimeData, QClipboard::Selection);
+}

@@ -57,6 +57,11 @@ TfHelp::TfHelp(QWidget* parent) : QWidget(parent)
     memoHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memoHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memoHelp->setFocusPolicy(Qt::ClickFocus);
+    // The text is there to be read, and nothing typed into it would be kept; it keeps its
+    // caret for the keys that select, and copying works. (An editable text box of Qt 6.4
+    // also crashes on a paste where nothing owns the clipboard or the selection.)
+    memoHelp->setReadOnly(true);
+    memoHelp->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     memoHelp->setAccessibleName(QStringLiteral("Help text"));
 
     btClose = new QPushButton(QStringLiteral("Close"), this);
@@ -187,14 +192,30 @@ QString LoadTextLines(const QString& fileName)
 
 namespace {
 
-// Qt's wrapping looks for a word boundary before it breaks a row anywhere, and for a word
-// wider than a row it scans the rest of the word at every row: a line of 1 MiB without a
-// space takes minutes. Rows break anywhere in a text holding a word far longer than any a
-// person writes; every other text keeps its words whole.
+// Qt's wrapping looks for a place to break a row before it breaks one anywhere, and for a
+// run between two such places wider than a row it scans the rest of the run at every row:
+// a line of 1 MiB without one takes minutes. Rows break anywhere in a text holding a run
+// far longer than any word a person writes; every other text keeps its words whole.
 constexpr qsizetype LongestWord = 1000;
 
-bool HasLongRunBetweenBreaks(const QString& text)
+// Hangul jamo, compatibility jamo, jamo extended A, syllables and jamo extended B.
+bool IsHangul(char16_t c)
 {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) ||
+           (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF);
+}
+
+// The places are those of Unicode's line breaking rules (UAX #14), where not every space is
+// one: a no-break space (U+00A0, U+202F, U+2007) or a word joiner is none. Qt 6.4 also breaks
+// at the other spaces where the rules keep them (" ,"); counting the rules' places only, a run
+// is never taken for shorter than Qt sees it. Qt lays Korean out as a language that breaks at
+// spaces, its syllables and letters as Latin letters, where the rules' default breaks between
+// any two syllables.
+bool HasLongWord(QString text)
+{
+    for (QChar& c : text)
+        if (IsHangul(c.unicode()))
+            c = QLatin1Char('a');
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     qsizetype last = 0;
     for (qsizetype next = breaks.toNextBoundary(); next >= 0; next = breaks.toNextBoundary()) {
@@ -205,17 +226,21 @@ bool HasLongRunBetweenBreaks(const QString& text)
     return false;
 }
 
-bool HasLongWord(const QString& text)
+// Qt finds the places to break Thai with a dictionary whose search takes time growing with
+// the square of a run it finds no word in: a line of 1 MiB of one letter takes seconds. The
+// text's characters and breaks are found in a copy whose Thai letters are Latin ones and
+// whose Thai marks are a Latin mark, which make the same characters; a run of Thai letters
+// counts as one word, as it does where Qt has no dictionary.
+QString WithoutThaiWords(QString text)
 {
-    // Most places to break a row are spaces, and finding them is quick; only a long run
-    // without one needs Qt's rules for the other places.
-    qsizetype run = 0;
-    for (const QChar c : text) {
-        run = c.isSpace() ? 0 : run + 1;
-        if (run > LongestWord)
-            return HasLongRunBetweenBreaks(text);
+    for (QChar& c : text) {
+        if (c.script() != QChar::Script_Thai)
+            continue;
+        // SARA AM spaces as a letter, yet joins the letter before it as a mark does.
+        const bool mark = c.isMark() || c.unicode() == 0x0E33;
+        c = mark ? QChar(0x0301) : QChar(QLatin1Char('a'));
     }
-    return false;
+    return text;
 }
 
 // Each line is a block of the text box's document, and a million short lines take seconds
@@ -285,9 +310,10 @@ void OpenHelpText(const QString& fileName)
     fHelp->memoHelp->clear();
     const QString name = HelpFileName(fileName);
     const QString text = LoadTextLines(name);
-    CheckLayoutCost(name, text);
-    fHelp->memoHelp->setWordWrapMode(HasLongWord(text) ? QTextOption::WrapAnywhere
-                                                       : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QString breaking = WithoutThaiWords(text);
+    CheckLayoutCost(name, breaking);
+    fHelp->memoHelp->setWordWrapMode(HasLongWord(breaking) ? QTextOption::WrapAnywhere
+                                                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
     fHelp->memoHelp->setPlainText(text);
     fHelp->show();
     fHelp->raise();

@@ -354,6 +354,17 @@ choose_menu() {
         fail "menus: expected every menu to close after choosing an item"
 }
 
+# exit_program: chooses Simulation > Exit and expects the program to end with status 0.
+exit_program() {
+    local status=0
+    choose_menu 0 0
+    until_true 5 eval '! kill -0 "$PROGRAM_PID" 2>/dev/null' ||
+        fail "Exit: expected the program to end within 5 s"
+    wait "$PROGRAM_PID" || status=$?
+    PROGRAM_PID=""
+    expect_equal "Exit ends the program, status" 0 "$status"
+}
+
 # help_first_line WINDOW: the first line of the text the help window shows, selected with
 # Ctrl+A in its text box.
 help_first_line() {

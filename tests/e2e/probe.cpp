@@ -7,6 +7,9 @@
 //   probe grab OUT.png [X Y W H]        the whole screen, or the given rectangle of it
 //   probe selection                     prints the text selected on the X screen (the primary
 //                                       selection), so a message box's selected text is readable
+//   probe clipboard                     prints the text on the clipboard
+//   probe clear                         takes the selection and the clipboard and ends, so that
+//                                       nothing owns them, as after a program that copied quits
 //   probe decimal-point                 prints the decimal separator of the regional settings
 //                                       that Qt reads from the environment, as the program does
 //   probe pixel IMAGE X Y               prints "R G B" of one pixel
@@ -37,7 +40,8 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: probe grab OUT.png [X Y W H] | selection | decimal-point | "
+    std::fprintf(stderr, "usage: probe grab OUT.png [X Y W H] | selection | clipboard | clear | "
+                         "decimal-point | "
                          "pixel IMAGE X Y | count IMAGE X Y W H R G B | differ IMAGE1 IMAGE2 | "
                          "ring IMAGE CX CY RADIUS TOL R G B\n");
     return 1;
@@ -86,7 +90,7 @@ int Grab(int argc, char** argv)
     return 0;
 }
 
-int Selection(int argc, char** argv)
+int Selection(int argc, char** argv, QClipboard::Mode mode)
 {
     if (argc != 2)
         return Usage();
@@ -96,7 +100,23 @@ int Selection(int argc, char** argv)
         std::fprintf(stderr, "probe: this screen has no selection\n");
         return 2;
     }
-    std::printf("%s\n", clipboard->text(QClipboard::Selection).toLocal8Bit().constData());
+    std::printf("%s\n", clipboard->text(mode).toLocal8Bit().constData());
+    return 0;
+}
+
+// The X server gives a selection back to no one when its owner's connection closes.
+int Clear(int argc, char** argv)
+{
+    if (argc != 2)
+        return Usage();
+    QGuiApplication application(argc, argv);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) {
+        std::fprintf(stderr, "probe: this screen has no selection\n");
+        return 2;
+    }
+    clipboard->setText(QString(), QClipboard::Selection);
+    clipboard->setText(QString(), QClipboard::Clipboard);
     return 0;
 }
 
@@ -205,7 +225,11 @@ int main(int argc, char** argv)
     if (command == "grab")
         return Grab(argc, argv);
     if (command == "selection")
-        return Selection(argc, argv);
+        return Selection(argc, argv, QClipboard::Selection);
+    if (command == "clipboard")
+        return Selection(argc, argv, QClipboard::Clipboard);
+    if (command == "clear")
+        return Clear(argc, argv);
     if (command == "decimal-point")
         return DecimalPoint(argc, argv);
     if (command == "pixel")

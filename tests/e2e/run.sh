@@ -210,11 +210,5 @@ close_box "$ABOUT"
 wait_gone "the About box" 'About "Trelmaris"'
 
 # Exit ends the program with status 0.
-choose_menu 0 0                                    # Simulation > Exit
-until_true 5 eval '! kill -0 "$PROGRAM_PID" 2>/dev/null' ||
-    fail "Exit: expected the program to end within 5 s"
-status=0
-wait "$PROGRAM_PID" || status=$?
-PROGRAM_PID=""
-expect_equal "Exit ends the program, status" 0 "$status"
+exit_program
 echo "all end-to-end checks passed"

@@ -53,7 +53,7 @@ QString AccountHome()
 // working folder: an installed program runs in one the user can't write to.
 QString HomeFolder()
 {
-    for (const QString& folder : {QDir::homePath(), AccountHome()})
+    for (const QString& folder : {qEnvironmentVariable("HOME"), AccountHome()})
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             return QDir::cleanPath(folder);
     return QDir::rootPath();

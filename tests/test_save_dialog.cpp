@@ -153,6 +153,14 @@ void AnswerQuestion(QMessageBox::StandardButton answer)
         question->button(answer)->click();
 }
 
+// Where a key the user types goes: the widget with the keyboard focus, else the window.
+QWidget* Keyboard()
+{
+    if (QApplication::focusWidget())
+        return QApplication::focusWidget();
+    return QApplication::activeWindow() ? QApplication::activeWindow() : QApplication::activeModalWidget();
+}
+
 bool FileDialogOpen()
 {
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -477,23 +485,25 @@ void TestSaveDialog::boxWaitsForTheDialog()
     QTimer user;
     connect(&user, &QTimer::timeout, this, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        // Once the message is due, the user types a name and Return: the keyboard goes to
-        // whatever has it.
-        if (!typed && RunState().StepCount >= 366 && qobject_cast<QFileDialog*>(modal)) {
-            typed = true;
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(QApplication::focusWidget(), picture ? "lesson.png" : "lesson.csv");
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            return;
-        }
-        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
-            seen.push_back({box->text(), RunState().StepCount, FileDialogOpen()});
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            return;
-        }
         // Keys that went elsewhere leave the dialog open while the run goes on.
-        if (typed && RunState().StepCount > 420 && modal)
-            qobject_cast<QDialog*>(modal)->reject();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal); typed && dialog && RunState().StepCount > 420)
+            return dialog->reject();
+        // What the user sees in front: the latest modal window, once it is the active one.
+        if (!modal || modal != QApplication::activeWindow())
+            return;
+        // Once the message is due, the user, who is typing into the dialog, types a name
+        // and Return: the keys go to whatever has the keyboard.
+        if (!typed && RunState().StepCount >= 366) {
+            typed = true;
+            QTest::keyClick(Keyboard(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(Keyboard(), picture ? "lesson.png" : "lesson.csv");
+            QTest::keyClick(Keyboard(), Qt::Key_Return);
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen.push_back({box->text(), RunState().StepCount, FileDialogOpen()});
+            QTest::keyClick(Keyboard(), Qt::Key_Return);
+        }
     });
     user.start(5);
     (picture ? fDraw->mSavePicture : fOrbits->mGridSaveCsv)->trigger();

@@ -441,8 +441,9 @@ void TestSaveDialog::nameAsTyped()
             return dialog.reject();
         name->setText(typed);
         QTest::keyClick(name, Qt::Key_Return);
-        // A name the dialog would not take leaves it open.
-        if (dialog.isVisible())
+        // A name the dialog would not take leaves it open; one to replace, until the
+        // user has answered the question.
+        if (!QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, 5000))
             dialog.reject();
     });
     user.stop();
@@ -460,15 +461,21 @@ void TestSaveDialog::nameAsTyped()
 void TestSaveDialog::boxWaitsForTheDialog_data()
 {
     QTest::addColumn<bool>("picture");
-    QTest::newRow("picture") << true;
-    QTest::newRow("CSV") << false;
+    QTest::addColumn<bool>("over");  // the name is a file's, and the dialog asks to replace it
+
+    QTest::newRow("picture") << true << false;
+    QTest::newRow("CSV") << false << false;
+    QTest::newRow("picture over a file, due while the dialog asks") << true << true;
 }
 
 void TestSaveDialog::boxWaitsForTheDialog()
 {
     QFETCH(bool, picture);
-    const QString folder = Home + (picture ? "/Pictures" : "/Documents");
-    QVERIFY(QDir().mkpath(folder));
+    QFETCH(bool, over);
+    const QString file = Home + (picture ? "/Pictures/lesson.png" : "/Documents/lesson.csv");
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    if (over)
+        WriteText(file, "an older file");
     // The program's own boxes, and Earth's revolution two steps away at "1 msec".
     SetMessageHandler({});
     fOrbits->mSettingsTimer1->trigger();
@@ -491,19 +498,27 @@ void TestSaveDialog::boxWaitsForTheDialog()
         // What the user sees in front: the latest modal window, once it is the active one.
         if (!modal || modal != QApplication::activeWindow())
             return;
-        // Once the message is due, the user, who is typing into the dialog, types a name
-        // and Return: the keys go to whatever has the keyboard.
-        if (!typed && RunState().StepCount >= 366) {
+        // The user, who is typing into the dialog, types a name and Return (while the
+        // message falls due, or before, to be asked whether to replace the file while it
+        // does): the keys go to whatever has the keyboard.
+        if (!typed && RunState().StepCount >= (over ? 364u : 366u)) {
             typed = true;
             QTest::keyClick(Keyboard(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(Keyboard(), picture ? "lesson.png" : "lesson.csv");
+            QTest::keyClicks(Keyboard(), QFileInfo(file).fileName());
             QTest::keyClick(Keyboard(), Qt::Key_Return);
             return;
         }
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen.push_back({box->text(), RunState().StepCount, FileDialogOpen()});
-            QTest::keyClick(Keyboard(), Qt::Key_Return);
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return;
+        // The dialog's question, answered Yes once the message is due.
+        if (qobject_cast<QFileDialog*>(box->parentWidget())) {
+            if (RunState().StepCount >= 366)
+                box->button(QMessageBox::Yes)->click();
+            return;
         }
+        seen.push_back({box->text(), RunState().StepCount, FileDialogOpen()});
+        QTest::keyClick(Keyboard(), Qt::Key_Return);
     });
     user.start(5);
     (picture ? fDraw->mSavePicture : fOrbits->mGridSaveCsv)->trigger();
@@ -513,7 +528,7 @@ void TestSaveDialog::boxWaitsForTheDialog()
     QCOMPARE(seen[0].Text, QString("Sun revolution accomplished for Earth after 365.256 days"));
     QVERIFY2(!seen[0].DialogOpen, "the box came over the dialog");
     QCOMPARE(seen[0].Step, 366u);
-    QVERIFY2(QFile::exists(folder + (picture ? "/lesson.png" : "/lesson.csv")),
+    QVERIFY2(ReadAll(file) != "an older file" && QFileInfo(file).size() > 0,
              "the name typed never reached the dialog");
 }
 

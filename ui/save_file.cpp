@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,7 +121,7 @@ public:
     TSaveDialog(const TSaveFileRequest& request, QFileIconProvider& icons)
         : QFileDialog(request.Parent, request.Caption, StartFolder(request.Folder), request.Filter)
     {
-        setOption(DontUseNativeDialog);
+        setOptions(DontUseNativeDialog | DontConfirmOverwrite);
         setIconProvider(&icons);
         setAcceptMode(AcceptSave);
         selectFile(request.Suggested);
@@ -135,28 +136,44 @@ protected:
         // takes the first: `say "hi".png` would be saved as "hi". A save has one name.
         auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         const QString typed = nameField ? nameField->text() : QString();
-        if (!typed.contains(u'"'))
-            return QFileDialog::accept();
-        const QString name = directory().absoluteFilePath(typed);
+        const bool quoted = typed.contains(u'"');
+        const QString name = quoted ? directory().absoluteFilePath(typed) : selectedFiles().value(0);
         const QFileInfo file(name);
-        if (file.isDir()) {
+        if (quoted && file.isDir()) {
             setDirectory(name);
             nameField->clear();
             return;
         }
-        // The question Qt's dialog asks for every other name.
-        if (file.exists() &&
-            QMessageBox::warning(this, windowTitle(),
-                                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                     .arg(file.fileName()),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-            return;
+        if (file.exists() && !file.isDir() && !std::exchange(ReplaceAgreed, false))
+            return AskToReplace(file);
+        if (!quoted)
+            return QFileDialog::accept();
         TypedFile = name;
         QDialog::accept();
     }
 
 private:
+    // Qt's question, asked without an event loop of its own: a box that falls due meanwhile
+    // waits in the dialog's loop, which a Yes then closes at once.
+    void AskToReplace(const QFileInfo& file)
+    {
+        auto* question = new QMessageBox(
+            QMessageBox::Warning, windowTitle(),
+            QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
+            QMessageBox::Yes | QMessageBox::No, this);
+        question->setDefaultButton(QMessageBox::No);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        connect(question, &QDialog::finished, this, [this, question] {
+            if (question->clickedButton() != question->button(QMessageBox::Yes))
+                return;
+            ReplaceAgreed = true;
+            accept();
+        });
+        question->open();
+    }
+
     QString TypedFile;
+    bool ReplaceAgreed = false;
 };
 
 QString AskSaveFileName(const TSaveFileRequest& request)

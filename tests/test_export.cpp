@@ -18,6 +18,7 @@
 
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <cerrno>
@@ -52,6 +53,9 @@ private slots:
     void saveFailureNamesTheFile();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
+    void longNames_data();
+    void longNames();
+    void saveThroughALink();
 
     void savedPictureIsTheShownPicture_data();
     void savedPictureIsTheShownPicture();
@@ -692,6 +696,82 @@ void TestExport::failedSaveKeepsTheOldFile()
     QCOMPARE(box.Text, "The file \"" + QDir::toNativeSeparators(Answer) +
                            "\" could not be written: " + qt_error_string(smallDisk ? ENOSPC : EFBIG));
     QVERIFY(RunState().Running);
+}
+
+void TestExport::longNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("over");   // an older file of that name is there
+    QTest::addColumn<int>("error");   // why it can't be written, or 0
+
+    // The longest name a folder takes is 255 bytes.
+    const auto ofBytes = [](int bytes) { return QString(bytes - 4, 'r') + ".csv"; };
+    QTest::newRow("248 bytes, replaced") << ofBytes(248) << true << 0;
+    QTest::newRow("249 bytes, replaced") << ofBytes(249) << true << 0;
+    QTest::newRow("255 bytes, replaced") << ofBytes(255) << true << 0;
+    QTest::newRow("255 bytes of letters of two, replaced")
+        << QString(125, QChar(0x00E9)) + "r.csv" << true << 0;
+    QTest::newRow("255 bytes, new") << ofBytes(255) << false << 0;
+    QTest::newRow("256 bytes, new") << ofBytes(256) << false << int(ENAMETOOLONG);
+}
+
+void TestExport::longNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, over);
+    QFETCH(int, error);
+    TickOnly({3});
+    Start();
+    Answer = Folder->filePath(name);
+    if (over) {
+        QFile file(Answer);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("an older file\n") > 0);
+        QCOMPARE(::fchmod(file.handle(), 0640), 0);
+    }
+    QStringList expected = Entries(Folder->path());
+
+    fOrbits->mGridSaveCsv->trigger();
+
+    if (error != 0) {
+        QCOMPARE(Program->Recorder->Texts(),
+                 QStringList("The file \"" + QDir::toNativeSeparators(Answer) +
+                             "\" could not be written: " + qt_error_string(error)));
+        QCOMPARE(Entries(Folder->path()), expected);
+        return;
+    }
+    QVERIFY2(Program->Recorder->Boxes.empty(), qPrintable(Program->Recorder->Texts().join('\n')));
+    QVERIFY(ReadFile(Answer).startsWith("step,elapsed_days,body,"));
+    if (!over)
+        expected << name;
+    QCOMPARE(Entries(Folder->path()), expected);
+    // A file replaced keeps who may read it; a new one has what the user's umask gives.
+    struct stat written {};
+    QCOMPARE(::stat(QFile::encodeName(Answer).constData(), &written), 0);
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    QCOMPARE(written.st_mode & 0777, over ? mode_t(0640) : mode_t(0666 & ~umask));
+}
+
+void TestExport::saveThroughALink()
+{
+    TickOnly({3});
+    Start();
+    QVERIFY(QDir(Folder->path()).mkpath("lessons"));
+    const QString target = Folder->filePath("lessons/results.csv");
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older file\n") > 0);
+    old.close();
+    Answer = Folder->filePath("latest.csv");
+    QVERIFY(QFile::link("lessons/results.csv", Answer));
+
+    fOrbits->mGridSaveCsv->trigger();
+
+    // The file the link leads to is replaced; the link stays where it was.
+    QVERIFY(Program->Recorder->Boxes.empty());
+    QCOMPARE(QFileInfo(Answer).symLinkTarget(), target);
+    QVERIFY(ReadFile(target).startsWith("step,elapsed_days,body,"));
+    QCOMPARE(Entries(Folder->path()), QStringList({"latest.csv", "lessons"}));
+    QCOMPARE(Entries(Folder->filePath("lessons")), QStringList("results.csv"));
 }
 
 void TestExport::savedPictureIsTheShownPicture_data()

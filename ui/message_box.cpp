@@ -6,10 +6,16 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -68,6 +74,27 @@ private:
     QHash<int, quint64> Released;  // the time each key was last let go
 };
 
+// The dialogs a box that falls due waits for, the latest last.
+std::vector<QDialog*>& WaitedFor()
+{
+    static std::vector<QDialog*> dialogs;
+    return dialogs;
+}
+
+void WaitForDialogs()
+{
+    // Guarded: a dialog may be gone by the time the one before it has closed.
+    const std::vector<QPointer<QDialog>> dialogs(WaitedFor().begin(), WaitedFor().end());
+    for (const QPointer<QDialog>& dialog : dialogs) {
+        if (!dialog || !dialog->isVisible())
+            continue;
+        QEventLoop wait;
+        QObject::connect(dialog, &QDialog::finished, &wait, &QEventLoop::quit);
+        QObject::connect(dialog, &QObject::destroyed, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+}
+
 TMessageAnswer ShowModalBox(const TMessageRequest& request)
 {
     QMessageBox box(IconOf(request.Kind), request.Title, request.Text, QMessageBox::NoButton,
@@ -93,8 +120,20 @@ void SetMessageHandler(TMessageHandler handler)
     MessageHandler() = std::move(handler);
 }
 
+TBoxesWaitFor::TBoxesWaitFor(QDialog& dialog) : Dialog(dialog)
+{
+    WaitedFor().push_back(&dialog);
+}
+
+TBoxesWaitFor::~TBoxesWaitFor()
+{
+    std::vector<QDialog*>& dialogs = WaitedFor();
+    dialogs.erase(std::find(dialogs.begin(), dialogs.end(), &Dialog));
+}
+
 TMessageAnswer ShowMessageBox(const TMessageRequest& request)
 {
+    WaitForDialogs();
     // A box waits for the user in the middle of whatever opened it: the windows behind it
     // show the state up to that point, not the frame before.
     if (fOrbits && fOrbits->FramePending())

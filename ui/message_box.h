@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QDialog;
+
 enum class TMessageKind { None, Information, Warning, Error };
 enum class TMessageButtons { Ok, ContinueOrEnd };
 enum class TMessageAnswer { Ok, Continue, End };
@@ -26,6 +28,20 @@ struct TMessageRequest {
 using TMessageHandler = std::function<TMessageAnswer(const TMessageRequest&)>;
 void SetMessageHandler(TMessageHandler handler);
 TMessageAnswer ShowMessageBox(const TMessageRequest& request);
+
+// While it lives, a box that falls due while `dialog` is open waits until the dialog closes,
+// in the middle of whatever opened it, and then shows: the keys the user types into the
+// dialog are the dialog's, and a box that came up over it would take them unseen.
+class TBoxesWaitFor {
+public:
+    explicit TBoxesWaitFor(QDialog& dialog);
+    ~TBoxesWaitFor();
+    TBoxesWaitFor(const TBoxesWaitFor&) = delete;
+    TBoxesWaitFor& operator=(const TBoxesWaitFor&) = delete;
+
+private:
+    QDialog& Dialog;
+};
 
 // A modal box with one OK button.
 void ShowMessage(const QString& title, const QString& text, TMessageKind kind);

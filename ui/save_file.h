@@ -30,8 +30,9 @@ void SetSaveFileHandler(TSaveFileHandler handler);
 
 // Asks for a file name and writes the file through write, which returns why it failed or
 // an empty text. The dialog opens in the folder of the last file chosen in this run, at
-// first in the request's folder (the home folder where that is missing). The file is
-// replaced only once all of it is written; a failure leaves whatever was there and no part
-// of the new file, and is told in an error box, titled as the dialog, that names the file
-// and says why. Nothing happens when the user cancels.
+// first in the request's folder (the home folder where that is missing); a box that falls
+// due while it is open waits until it closes. The file takes the name as the user typed
+// it, and is replaced only once all of it is written; a failure leaves whatever was there
+// and no part of the new file, and is told in an error box, titled as the dialog, that
+// names the file and says why. Nothing happens when the user cancels.
 void SaveAs(const TSaveFileRequest& request, const std::function<QString(QIODevice&)>& write);

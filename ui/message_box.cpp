@@ -3,6 +3,7 @@
 
 #include "ui/message_box.h"
 
+#include "ui/activation_return.h"
 #include "ui/frame_pacer.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ private:
 
 TMessageAnswer ShowModalBox(const TMessageRequest& request)
 {
+    const TActivationReturn back;
     QMessageBox box(IconOf(request.Kind), request.Title, request.Text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     const TRepeatsIgnored repeats(box);

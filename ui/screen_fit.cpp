@@ -120,20 +120,23 @@ bool TScreenFit::eventFilter(QObject* watched, QEvent* event)
             Place(*KnownFrame);
         break;
     case QEvent::Move:
-    case QEvent::Resize:
-        if (AwaitingFrame || !Window->isVisible())
+    case QEvent::Resize: {
+        if (!Window->isVisible())
             break;
-        // Placed by the window manager, or framed anew: where the window really stands is
-        // checked. Otherwise the user moved or sized it, and it is laid out for its size.
-        if (Placing || FrameMargins() != FittedFrame) {
+        // Placed by the window manager, framed anew or on another screen now: where the
+        // window really stands is checked. Otherwise the user moved or sized it on its
+        // screen, and it is laid out for its size.
+        const QRect client = Window->geometry();
+        QScreen* screen = ScreenOf(client);
+        if (!AwaitingFrame && (Placing || FrameMargins() != FittedFrame || screen != PlacedOn)) {
             KnownFrame = FrameMargins();
             Place(*KnownFrame);
-        } else {
-            const QRect client = Window->geometry();
-            if (QScreen* screen = ScreenOf(client))
-                LayOutFor(client.size(), UsableArea(*screen), FittedFrame);
+        } else if (screen) {
+            const QMargins frame = KnownFrame.value_or(FrameMargins());
+            LayOutFor(client.size(), Room(client, UsableArea(*screen), frame), frame);
         }
         break;
+    }
     default:
         break;
     }
@@ -169,30 +172,42 @@ void TScreenFit::Place(const QMargins& frame)
     if (!screen)
         return;
     FittedFrame = frame;
+    PlacedOn = screen;
     const QRect area = UsableArea(*screen);
     // A window cut for a smaller screen asks for its whole size again.
     QRect wanted = client;
     if (LaidOut != Designed)
         wanted.setSize(Designed);
-    // A window manager that put the window at a place of its own may not move it when
-    // asked (weston doesn't): the window is cut to fit from where it stands.
-    const QPoint corner = client.topLeft() - QPoint(frame.left(), frame.top());
     if (Placing && !Asked.isEmpty() && !Asked.contains(client.topLeft()))
         KeptPlace = true;
-    QRect room = area;
-    if (Placing && KeptPlace && area.contains(corner))
-        room.setTopLeft(corner);
+    const QRect room = Room(client, area, frame);
     const TScreenPlace place = PlaceOnScreen(wanted, frame, room);
     if (!Asked.contains(place.Client.topLeft()))
         Asked.append(place.Client.topLeft());
-    LayOutFor(place.Client.size(), area, frame);
-    if (place.Client != client)
-        Window->setGeometry(place.Client);
+    // Laid out for the size the window has; for another one once it really gets it, which
+    // the window manager may refuse.
+    LayOutFor(client.size(), room, frame);
+    if (place.Client == client)
+        return;
+    // A window of a fixed size keeps one: the one it is given.
+    if (Window->minimumSize() == Window->maximumSize())
+        Window->setFixedSize(place.Client.size());
+    Window->setGeometry(place.Client);
 }
 
-void TScreenFit::LayOutFor(QSize size, const QRect& area, const QMargins& frame)
+// A window manager that put the window at a place of its own may not move it when asked
+// (weston doesn't): the window is cut to fit from where it stands.
+QRect TScreenFit::Room(const QRect& client, const QRect& area, const QMargins& frame) const
 {
-    const bool held = !PlaceOnScreen(QRect(area.topLeft(), Designed), frame, area).Cut;
+    const QPoint corner = client.topLeft() - QPoint(frame.left(), frame.top());
+    if (!KeptPlace || !area.contains(corner))
+        return area;
+    return QRect(corner, area.bottomRight());
+}
+
+void TScreenFit::LayOutFor(QSize size, const QRect& room, const QMargins& frame)
+{
+    const bool held = !PlaceOnScreen(QRect(room.topLeft(), Designed), frame, room).Cut;
     const QSize layout = held ? Designed : size.boundedTo(Designed);
     if (layout == LaidOut)
         return;

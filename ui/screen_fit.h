@@ -47,8 +47,9 @@ QRect UsableArea(const QScreen& screen);
 // made it smaller.
 class TScreenFit : public QObject {
 public:
-    // Lays the window out for a client size; its designed size, which is the window's size
-    // when the fit is made, brings the designed layout back. The window is sized here.
+    // Lays the window out for the client size it has; its designed size, which is the
+    // window's size when the fit is made, brings the designed layout back. The window is
+    // sized here, a window of a fixed size too.
     using TLayOut = std::function<void(QSize)>;
     TScreenFit(QWidget* window, TLayOut layOut);
 
@@ -59,7 +60,8 @@ private:
     QMargins FrameMargins() const;
     QScreen* ScreenOf(const QRect& client) const;
     void Place(const QMargins& frame);
-    void LayOutFor(QSize size, const QRect& area, const QMargins& frame);
+    QRect Room(const QRect& client, const QRect& area, const QMargins& frame) const;
+    void LayOutFor(QSize size, const QRect& room, const QMargins& frame);
     void Follow(QScreen* screen);
     void Refit();
 
@@ -68,7 +70,8 @@ private:
     QSize Designed;
     QSize LaidOut;
     QPointer<QWindow> Handle;
-    QPointer<QScreen> Screen;
+    QPointer<QScreen> Screen;     // the window's screen, whose changes are followed
+    QPointer<QScreen> PlacedOn;   // the screen the window was last placed on
     QMargins FittedFrame;
     bool AwaitingFrame = false;
     // From showing the window until the user first clicks or types in it, a move or a

@@ -79,6 +79,15 @@ QRect Designed(const QString& window, const QWidget* shown)
     return QRect(266, 152, 1033, 532);
 }
 
+// One row for each of the three windows, by the names Open takes.
+void AddWindowRows()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << "main window";
+    QTest::newRow("orbit view") << "orbit view";
+    QTest::newRow("help window") << "help window";
+}
+
 // Whether the laid-out window lies on the screen, its frame included.
 bool DesignFits(const QString& window, const QWidget* shown)
 {
@@ -246,10 +255,7 @@ void TestScreens::usableArea()
 
 void TestScreens::designedPlaceWhereItFits_data()
 {
-    QTest::addColumn<QString>("window");
-    QTest::newRow("main window") << "main window";
-    QTest::newRow("orbit view") << "orbit view";
-    QTest::newRow("help window") << "help window";
+    AddWindowRows();
 }
 
 void TestScreens::designedPlaceWhereItFits()
@@ -585,10 +591,7 @@ void TestScreens::layoutFollowsTheSizeItGot()
 
 void TestScreens::windowLeftPartlyOffTheScreen_data()
 {
-    QTest::addColumn<QString>("window");
-    QTest::newRow("main window") << "main window";
-    QTest::newRow("orbit view") << "orbit view";
-    QTest::newRow("help window") << "help window";
+    AddWindowRows();
 }
 
 // A window manager that places a window itself (weston) may leave it partly off the
@@ -621,10 +624,7 @@ void TestScreens::windowLeftPartlyOffTheScreen()
 
 void TestScreens::windowsFollowTheirScreen_data()
 {
-    QTest::addColumn<QString>("window");
-    QTest::newRow("main window") << "main window";
-    QTest::newRow("orbit view") << "orbit view";
-    QTest::newRow("help window") << "help window";
+    AddWindowRows();
 }
 
 // Dragged from a screen that holds it to a smaller one beside it, a window is cut to the

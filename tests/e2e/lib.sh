@@ -12,7 +12,6 @@
 SCREEN_SIZE=${SCREEN_SIZE:-1600x900}
 DEADLINE=${DEADLINE:-20}     # seconds to wait for any one thing before failing
 SCALE=${SCALE:-1}            # QT_SCALE_FACTOR the program runs with: screen pixels per pixel
-WM=${WM:-openbox}            # the window manager start_window_manager starts
 
 MAIN_TITLE="2D Trelmaris Simulation"
 
@@ -95,12 +94,13 @@ start_display() {
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 }
 
-# Starts the window manager WM (openbox, metacity or mutter) with its default settings on
-# the display and waits until it manages the screen (it names itself on the root window
+# Starts the window manager WM (openbox, the default, metacity or mutter) with its default
+# settings on the display and waits until it manages the screen (it names itself on the root window
 # then). metacity and mutter are GNOME's kind: they shrink a window to the screen before
 # showing it.
 start_window_manager() {
     local command
+    WM=${WM:-openbox}
     case $WM in
         openbox) command=(openbox --sm-disable) ;;
         metacity) command=(metacity --replace --sm-disable) ;;

@@ -104,18 +104,18 @@ bool TScreenFit::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::Show:
-        if (Handle != Window->windowHandle()) {
-            Handle = Window->windowHandle();
-            Handle->installEventFilter(this);
-            connect(Handle, &QWindow::screenChanged, this, &TScreenFit::Follow);
-            Follow(Handle->screen());
-        }
         // Until the window manager has framed a window of the program, Qt can't tell where
         // a move or a resize puts the frame, and either would lose the window's place.
         AwaitingFrame = true;
         Placing = true;
         Asked.clear();
         KeptPlace = false;
+        if (Handle != Window->windowHandle()) {
+            Handle = Window->windowHandle();
+            Handle->installEventFilter(this);
+            connect(Handle, &QWindow::screenChanged, this, &TScreenFit::Follow);
+            Follow(Handle->screen());
+        }
         if (KnownFrame)
             Place(*KnownFrame);
         break;

@@ -110,9 +110,14 @@ pass "main window's client area ${WW}x$WH: planet columns $COLUMN apart, buttons
 
 # The planet boxes, All and None: each box changes its look on a click, All ticks them all
 # and None clears them. The boxes are grabbed clear once the window manager has made the
-# window active (mutter does on the click) and the grab stands still.
+# window active (mutter does on a first click, on the heading "Planets:") and None has
+# cleared Mercury's tick, which it has at start.
+click_main 20 24 62 23
+until_true "$DEADLINE" main_window_active || fail "expected the main window to be active after a click in it"
+until_true "$DEADLINE" grab_steady Mercury "$ARTIFACTS/ticked-Mercury.png" || fail "cannot grab Mercury's box"
 click_none
-until_true "$DEADLINE" main_window_active || fail "expected the main window to be active after a click on None"
+until_true "$DEADLINE" box_differs Mercury "$ARTIFACTS/ticked-Mercury.png" ||
+    fail "None: expected Mercury's box to lose its tick (see $ARTIFACTS/now.png)"
 for planet in "${PLANETS[@]}"; do
     until_true "$DEADLINE" grab_steady "$planet" "$ARTIFACTS/clear-$planet.png" ||
         fail "cannot grab $planet's box"

@@ -54,6 +54,14 @@ grab_box() {
         "$(px "$BOX_W")" "$(px 27)" 2>/dev/null
 }
 
+# settle_active WHEN: the main window comes to be the active one, and the window manager is
+# given a moment to be done with it: mutter, which makes _NET_ACTIVE_WINDOW say so first,
+# may take a click that comes sooner for itself.
+settle_active() {
+    until_true "$DEADLINE" main_window_active || fail "expected the main window to be active $1"
+    sleep 0.3
+}
+
 # grab_steady PLANET FILE: grabs the box twice, a moment apart, and is true when both agree.
 grab_steady() {
     grab_box "$1" "$2" && sleep 0.1 && grab_box "$1" "$ARTIFACTS/again.png" &&
@@ -93,6 +101,7 @@ close_view() {
     click_at "$VIEW_X" "$VIEW_Y" "$(px $((VIEW_W - 114 + 47)))" "$(px $((VIEW_H - 49 + 15)))"
     until_true "$DEADLINE" eval '! shown "$VIEW"' ||
         fail "the orbit view: expected it to close on a click on its Close button"
+    settle_active "after the orbit view closed"
 }
 
 start_display
@@ -111,12 +120,17 @@ pass "main window's client area ${WW}x$WH: planet columns $COLUMN apart, buttons
 # The planet boxes, All and None: each box changes its look on a click, All ticks them all
 # and None clears them. The boxes are grabbed clear once the window manager has made the
 # window active (mutter does on a first click, on the heading "Planets:") and None has
-# cleared Mercury's tick, which it has at start.
+# cleared Mercury's tick, which it has at start. mutter may take a click that comes while
+# it gives the window the focus for itself, as it may a user's: None is clicked again then.
+none_clears_mercury() {
+    click_none
+    sleep 0.2
+    box_differs Mercury "$ARTIFACTS/ticked-Mercury.png"
+}
 click_main 20 24 62 23
-until_true "$DEADLINE" main_window_active || fail "expected the main window to be active after a click in it"
+settle_active "after a click in it"
 until_true "$DEADLINE" grab_steady Mercury "$ARTIFACTS/ticked-Mercury.png" || fail "cannot grab Mercury's box"
-click_none
-until_true "$DEADLINE" box_differs Mercury "$ARTIFACTS/ticked-Mercury.png" ||
+until_true "$DEADLINE" none_clears_mercury ||
     fail "None: expected Mercury's box to lose its tick (see $ARTIFACTS/now.png)"
 for planet in "${PLANETS[@]}"; do
     until_true "$DEADLINE" grab_steady "$planet" "$ARTIFACTS/clear-$planet.png" ||
@@ -145,6 +159,7 @@ expect_frame "the box on a Start with no planet" "$box"
 close_box "$box"
 until_true "$DEADLINE" eval '! shown "$box"' || fail "expected the box to close on Return"
 pass "Start answers a click"
+settle_active "after the box closed"
 
 # Earth alone: the run counts in the orbit view, which is the main window's dialog.
 click_planet Earth
@@ -191,6 +206,7 @@ fi
 click_at "$WX" "$WY" $((WW - $(px $((1033 - 924 - 47))))) $((WH - $(px $((532 - 488 - 15)))))
 until_true "$DEADLINE" eval '! shown "$HELP"' || fail "the help window: expected it to close on Close"
 pass "the help window's Close answers a click"
+settle_active "after the help window closed"
 
 choose_menu 0 0                                    # Simulation > Exit
 until_true 5 eval '! kill -0 "$PROGRAM_PID" 2>/dev/null' ||

@@ -13,6 +13,10 @@
 #                                of the same run, cut to the screen, its grid scrolling alone
 #   docs/openbox-1366x768.png    the whole 1366 x 768 screen under openbox with the orbit
 #                                view of the same run open, cut to the screen, frame and all
+#   docs/metacity-1024x768.png   the whole 1024 x 768 screen under metacity, which shrinks the
+#                                main window to the screen before showing it: the main window
+#                                of the same run in the cut layout
+#   docs/metacity-orbit-view-1024x768.png  the same screen with the orbit view open, cut to it
 # Needs a built build/ (scripts/setup.sh makes one; it also compiles the German locale into
 # build/locales, so that none needs to be installed).
 set -euo pipefail
@@ -25,7 +29,8 @@ mkdir -p docs
 source tests/e2e/lib.sh
 
 # Mercury to Mars (ticked at start) and Jupiter, one step a millisecond, no revolution
-# messages; under openbox with WM=openbox, once the main window is placed for its frame.
+# messages; under a window manager with WM=openbox (or metacity), once the main window is
+# placed for its frame.
 start_jupiter_run() {
     start_display
     [ -z "${WM:-}" ] || start_window_manager
@@ -119,19 +124,40 @@ view_past_jupiter_period() {
     grab_window "$VIEW" docs/orbit-view-1366x768.png
 )
 
+grab_screen() {
+    "$PROBE" grab "$1" 2>/dev/null || fail "cannot grab the screen"
+    echo "wrote $1 ($SCREEN_SIZE)"
+}
+
+# The same run, paused after three seconds.
+paused_jupiter_run() {
+    start_jupiter_run
+    sleep 3
+    click_pause
+}
+
 # Under openbox the windows are cut to the screen frame and all; the main window's run
 # controls stay in view, and its grid scrolls alone.
 (
     SCREEN_SIZE=1024x768 WM=openbox
-    start_jupiter_run
-    sleep 3
-    click_pause
-    "$PROBE" grab docs/openbox-1024x768.png 2>/dev/null || fail "cannot grab the screen"
-    echo "wrote docs/openbox-1024x768.png (1024x768)"
+    paused_jupiter_run
+    grab_screen docs/openbox-1024x768.png
 )
 (
     SCREEN_SIZE=1366x768 WM=openbox VIEW_W=1364 VIEW_H=743
     view_past_jupiter_period
-    "$PROBE" grab docs/openbox-1366x768.png 2>/dev/null || fail "cannot grab the screen"
-    echo "wrote docs/openbox-1366x768.png (1366x768)"
+    grab_screen docs/openbox-1366x768.png
+)
+
+# Under metacity the main window comes shrunk to the screen, and is laid out for the size
+# it got: the run controls in view, the grid scrolling alone.
+(
+    SCREEN_SIZE=1024x768 WM=metacity
+    paused_jupiter_run
+    grab_screen docs/metacity-1024x768.png
+    click_show_orbits
+    wait_window VIEW "the orbit view, cut to the screen" "$MAIN_TITLE" 1024 731
+    xdotool mousemove 500 400
+    sleep 0.5
+    grab_screen docs/metacity-orbit-view-1024x768.png
 )

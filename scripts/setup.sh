@@ -21,13 +21,15 @@ program_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libxc
 # python3: runs the README's plotting script on a CSV the grid saves.
 # openbox and x11-utils: the end-to-end tests under a window manager, which read the windows'
 # frames (xwininfo, xprop).
+# metacity and mutter: the same tests under GNOME's window managers, which shrink a window to
+# the screen before showing it (mutter shares most of metacity's packages).
 # at-spi2-core, python3-pyatspi and dbus-daemon: the screen reader's side of the
 # accessibility bus, for the end-to-end test that reads the grid and hears the status line.
 # dbus-x11: dbus-launch, with which a program on an X display without a session bus would
 # launch one, for the end-to-end test that sees the program launch none.
 test_packages=(xvfb xauth xdotool build-essential debhelper dpkg-dev desktop-file-utils lintian
-               appstream man-db locales python3 openbox x11-utils at-spi2-core python3-pyatspi
-               dbus-daemon dbus-x11)
+               appstream man-db locales python3 openbox x11-utils metacity mutter at-spi2-core
+               python3-pyatspi dbus-daemon dbus-x11)
 
 packages=("${program_packages[@]}")
 testing=ON

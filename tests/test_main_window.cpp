@@ -9,6 +9,8 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 #include <map>
@@ -35,6 +37,8 @@ private slots:
     void periodCellsAreTwelveCharacters();
     void statusLine();
     void displayActiveFollowsActivation();
+    void activeAgainAfterAWindowCloses_data();
+    void activeAgainAfterAWindowCloses();
     void exitClosesMainWindow();
     void menuBarTakesTheKeyboard_data();
     void menuBarTakesTheKeyboard();
@@ -436,6 +440,59 @@ void TestMainWindow::displayActiveFollowsActivation()
     fOrbits->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(fOrbits));
     QTRY_VERIFY(fOrbits->IsDisplayActive());
+}
+
+void TestMainWindow::activeAgainAfterAWindowCloses_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("the orbit view, by Close") << "view";
+    QTest::newRow("a box over the main window") << "box";
+    QTest::newRow("a box over the orbit view") << "box over view";
+}
+
+// Whatever the window manager does, or with none at all, the window that was active before
+// the orbit view or a box opened is active again once it has closed, and the main window's
+// grid and status line take the run's steps again.
+void TestMainWindow::activeAgainAfterAWindowCloses()
+{
+    QFETCH(QString, closing);
+    SetMessageHandler({});
+    // The offscreen platform activates a window some events after showing it; its
+    // qWaitForWindowActive waits for the window to be exposed only.
+    fOrbits->show();
+    QTRY_VERIFY(fOrbits->isActiveWindow());
+    // The box or the view, once it is the active window (or it has had the time to become
+    // one), is closed by its button.
+    const auto closeWhenActive = [](QWidget* window) {
+        static_cast<void>(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
+        if (auto* box = qobject_cast<QMessageBox*>(window))
+            box->button(QMessageBox::Ok)->click();
+        else
+            fDraw->btClose->click();
+    };
+    const auto showBox = [] { ShowMessage("Box", "A box.", TMessageKind::Information); };
+    const auto activeBox = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+    bool viewActiveAgain = false;
+    if (closing == "box") {
+        QTimer::singleShot(0, fOrbits, [&] { closeWhenActive(activeBox()); });
+        showBox();
+    } else {
+        QTimer::singleShot(0, fDraw, [&] {
+            if (closing == "box over view") {
+                QTRY_VERIFY(fDraw->isActiveWindow());
+                QTimer::singleShot(0, fDraw, [&] { closeWhenActive(activeBox()); });
+                showBox();
+                viewActiveAgain = QTest::qWaitFor([] { return fDraw->isActiveWindow(); });
+            }
+            closeWhenActive(fDraw);
+        });
+        fOrbits->btOrbits->click();
+        QVERIFY(!fDraw->isVisible());
+        if (closing == "box over view")
+            QVERIFY(viewActiveAgain);
+    }
+    QTRY_VERIFY(fOrbits->isActiveWindow());
+    QVERIFY(fOrbits->IsDisplayActive());
 }
 
 void TestMainWindow::exitClosesMainWindow()

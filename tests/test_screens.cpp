@@ -39,6 +39,12 @@ private slots:
     void runControlsWithoutScrolling();
     void orbitViewBelongsToMainWindow();
     void helpTextInASmallerWindow();
+    void layoutFollowsTheSizeItGot_data();
+    void layoutFollowsTheSizeItGot();
+    void windowLeftPartlyOffTheScreen_data();
+    void windowLeftPartlyOffTheScreen();
+    void windowsFollowTheirScreen_data();
+    void windowsFollowTheirScreen();
 
 private:
     QWidget* Open(const QString& window);
@@ -48,9 +54,9 @@ private:
 
 namespace {
 
-QRect Available()
+QRect Available(const QScreen* screen = QGuiApplication::primaryScreen())
 {
-    return QGuiApplication::primaryScreen()->availableGeometry();
+    return screen->availableGeometry();
 }
 
 // The frame the platform draws round a shown window (the offscreen platform draws one of
@@ -73,6 +79,15 @@ QRect Designed(const QString& window, const QWidget* shown)
     return QRect(266, 152, 1033, 532);
 }
 
+// One row for each of the three windows, by the names Open takes.
+void AddWindowRows()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << "main window";
+    QTest::newRow("orbit view") << "orbit view";
+    QTest::newRow("help window") << "help window";
+}
+
 // Whether the laid-out window lies on the screen, its frame included.
 bool DesignFits(const QString& window, const QWidget* shown)
 {
@@ -84,20 +99,20 @@ bool DesignFits(const QString& window, const QWidget* shown)
 
 // The part of a control that shows on the screen: its rectangle in global coordinates,
 // cut by every widget it lies in, up to its window.
-QRect Shown(const QWidget* control)
+QRect Shown(const QWidget* control, const QScreen* screen = QGuiApplication::primaryScreen())
 {
     QRect shown(control->mapToGlobal(QPoint(0, 0)), control->size());
     for (const QWidget* up = control; !up->isWindow(); ) {
         up = up->parentWidget();
         shown &= QRect(up->mapToGlobal(QPoint(0, 0)), up->size());
     }
-    return shown & QGuiApplication::primaryScreen()->geometry();
+    return shown & screen->geometry();
 }
 
-bool WhollyOnScreen(const QWidget* control)
+bool WhollyOnScreen(const QWidget* control, const QScreen* screen = QGuiApplication::primaryScreen())
 {
     const QRect whole(control->mapToGlobal(QPoint(0, 0)), control->size());
-    return Shown(control) == whole && Available().contains(whole);
+    return Shown(control, screen) == whole && Available(screen).contains(whole);
 }
 
 // Where the orbit view scrolls, the widget its picture and markers lie on.
@@ -240,10 +255,7 @@ void TestScreens::usableArea()
 
 void TestScreens::designedPlaceWhereItFits_data()
 {
-    QTest::addColumn<QString>("window");
-    QTest::newRow("main window") << "main window";
-    QTest::newRow("orbit view") << "orbit view";
-    QTest::newRow("help window") << "help window";
+    AddWindowRows();
 }
 
 void TestScreens::designedPlaceWhereItFits()
@@ -489,6 +501,176 @@ void TestScreens::helpTextInASmallerWindow()
     const QTextBlock first = fHelp->memoHelp->document()->firstBlock();
     QVERIFY(first.layout()->lineCount() > 1);
     QVERIFY(first.layout()->lineAt(0).naturalTextWidth() <= fHelp->memoHelp->viewport()->width());
+}
+
+namespace {
+
+// Where one of the main window's run controls can't be used, what is wrong with it: off
+// the screen, under another widget, or over another control. Empty where all can be.
+QString RunControlsFault(const QScreen* screen = QGuiApplication::primaryScreen())
+{
+    const int count = static_cast<int>(std::size(RunControls));
+    for (int index = 0; index < count; ++index) {
+        const QWidget* control = RunControl(index);
+        const QString name = QString::fromLatin1(RunControls[index].Name);
+        if (!WhollyOnScreen(control, screen))
+            return QString("%1 at %2,%3 of the window %4x%5, not wholly on the screen")
+                .arg(name).arg(control->x()).arg(control->y()).arg(fOrbits->width())
+                .arg(fOrbits->height());
+        if (fOrbits->childAt(control->mapTo(fOrbits, control->rect().center())) != control)
+            return name + " lies under another widget";
+        for (int other = 0; other < count; ++other)
+            if (other != index && RunControl(other)->geometry().intersects(control->geometry()))
+                return name + " overlaps " + RunControls[other].Name;
+    }
+    return {};
+}
+
+bool AtDesignedPlaces()
+{
+    for (int index = 0; index < static_cast<int>(std::size(RunControls)); ++index)
+        if (RunControl(index)->pos() != RunControls[index].Designed)
+            return false;
+    return true;
+}
+
+// The button that closes a window, or starts a run in the main window.
+QPushButton* MainButton(const QString& window)
+{
+    if (window == "main window")
+        return fOrbits->btStart;
+    if (window == "orbit view")
+        return fDraw->btClose;
+    return fHelp->btClose;
+}
+
+// A click where the user wouldn't notice, in a corner of the window, through the window
+// as the user's clicks come: from then on its moves and sizes are the user's, not the
+// window manager's placing it.
+void TouchedByTheUser(QWidget* shown)
+{
+    QTest::mouseClick(shown->windowHandle(), Qt::LeftButton, {}, QPoint(2, shown->height() - 2));
+}
+
+} // namespace
+
+void TestScreens::layoutFollowsTheSizeItGot_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("shrunk to the screen before it is shown, as mutter and metacity do")
+        << "window manager";
+    QTest::newRow("made smaller by the user") << "user";
+}
+
+// The main window is laid out for the size it really has: cut where the screen can't hold
+// it, whoever made it smaller, and as designed where the screen can, whatever its size
+// there and wherever it stands.
+void TestScreens::layoutFollowsTheSizeItGot()
+{
+    QFETCH(QString, change);
+    if (change == "window manager")
+        fOrbits->resize(fOrbits->size().boundedTo(Available().size() - QSize(10, 10)));
+    QWidget* shown = Open("main window");
+    QVERIFY(shown);
+    if (change == "user") {
+        TouchedByTheUser(shown);
+        const QSize smaller = QSize(900, 400).boundedTo(shown->size());
+        shown->windowHandle()->resize(smaller);
+        QTRY_COMPARE(shown->size(), smaller);
+    }
+    qInfo("main window on %dx%d: %dx%d", Available().width(), Available().height(),
+          shown->width(), shown->height());
+    const QSize whole = Designed("main window", shown).size().grownBy(Frame(shown));
+    if (whole.width() <= Available().width() && whole.height() <= Available().height()) {
+        QVERIFY(AtDesignedPlaces());
+        QCOMPARE(fOrbits->grOrbits->parentWidget(), fOrbits->centralWidget());
+        return;
+    }
+    QTRY_VERIFY2(RunControlsFault().isEmpty(), qPrintable(RunControlsFault()));
+}
+
+void TestScreens::windowLeftPartlyOffTheScreen_data()
+{
+    AddWindowRows();
+}
+
+// A window manager that places a window itself (weston) may leave it partly off the
+// screen, and not move it when asked: the window comes to lie on the screen, frame and
+// all, its button there to be clicked.
+void TestScreens::windowLeftPartlyOffTheScreen()
+{
+    QFETCH(QString, window);
+    QWidget* shown = Open(window);
+    QVERIFY(shown);
+    // Its frame 20 pixels further right and 30 further down than the screen holds, at
+    // least 20 and 30 in from the screen's corner.
+    const QRect designed = Designed(window, shown);
+    const QSize frame = designed.size().grownBy(Frame(shown));
+    const QPoint beyond = Available().topLeft() +
+        QPoint(std::max(20, Available().width() - frame.width() + 20),
+               std::max(30, Available().height() - frame.height() + 30));
+    shown->windowHandle()->setFramePosition(beyond);
+    // There, give or take the rounding of a scaled frame.
+    QTRY_VERIFY((shown->frameGeometry().topLeft() - beyond).manhattanLength() <= 4);
+    QTRY_VERIFY2(Available().contains(shown->frameGeometry()),
+                 qPrintable(QString("frame %1,%2 %3x%4 on %5x%6").arg(shown->frameGeometry().x())
+                                .arg(shown->frameGeometry().y()).arg(shown->frameGeometry().width())
+                                .arg(shown->frameGeometry().height()).arg(Available().width())
+                                .arg(Available().height())));
+    QPushButton* button = MainButton(window);
+    QTRY_VERIFY(WhollyOnScreen(button));
+    QCOMPARE(shown->childAt(button->mapTo(shown, button->rect().center())), button);
+}
+
+void TestScreens::windowsFollowTheirScreen_data()
+{
+    AddWindowRows();
+}
+
+// Dragged from a screen that holds it to a smaller one beside it, a window is cut to the
+// smaller screen and usable there; back on the larger one, it has its designed size and
+// layout again.
+void TestScreens::windowsFollowTheirScreen()
+{
+    QFETCH(QString, window);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        QSKIP("one screen only");
+    QScreen* const large = screens[0];
+    QScreen* const small = screens[1];
+    QWidget* shown = Open(window);
+    QVERIFY(shown);
+    const QRect designed = Designed(window, shown);
+    QCOMPARE(shown->pos(), designed.topLeft());
+    TouchedByTheUser(shown);
+
+    const QPoint onSmall = small->geometry().topLeft() + QPoint(40, 60);
+    shown->windowHandle()->setPosition(onSmall);
+    QTRY_COMPARE(shown->screen(), small);
+    QTRY_VERIFY2(Available(small).contains(shown->frameGeometry()),
+                 qPrintable(QString("frame %1,%2 %3x%4").arg(shown->frameGeometry().x())
+                                .arg(shown->frameGeometry().y()).arg(shown->frameGeometry().width())
+                                .arg(shown->frameGeometry().height())));
+    QVERIFY(shown->width() < designed.width());
+    QPushButton* button = MainButton(window);
+    QTRY_VERIFY(WhollyOnScreen(button, small));
+    QCOMPARE(shown->childAt(button->mapTo(shown, button->rect().center())), button);
+    if (window == "main window")
+        QTRY_VERIFY2(RunControlsFault(small).isEmpty(), qPrintable(RunControlsFault(small)));
+
+    shown->windowHandle()->setPosition(large->geometry().topLeft() + designed.topLeft() +
+                                       QPoint(Frame(shown).left(), Frame(shown).top()));
+    QTRY_COMPARE(shown->size(), designed.size());
+    QTRY_VERIFY(!Scroller(shown));
+    if (window == "main window") {
+        QVERIFY(AtDesignedPlaces());
+        QCOMPARE(fOrbits->grOrbits->parentWidget(), fOrbits->centralWidget());
+    } else if (window == "orbit view") {
+        QCOMPARE(fDraw->imOrbits->parentWidget(), static_cast<QWidget*>(fDraw));
+        QCOMPARE(fDraw->btClose->pos(), QPoint(1432, 752));
+    } else {
+        QCOMPARE(fHelp->memoHelp->geometry(), QRect(14, 10, 1004, 454));
+    }
 }
 
 QTEST_MAIN(TestScreens)

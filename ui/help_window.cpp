@@ -73,7 +73,6 @@ TfHelp::TfHelp(QWidget* parent) : QWidget(parent)
         // Where the screen can't hold the window, the text box gives up the room it lacks,
         // and Close keeps its place at the bottom right corner.
         const QSize less = ClientSize - size;
-        setFixedSize(size);
         memoHelp->resize(MemoGeometry.size() - less);
         btClose->move(CloseGeometry.topLeft() - QPoint(less.width(), less.height()));
     });

@@ -49,7 +49,7 @@ TfOrbits::TfOrbits(const TFastPaths& paths)
     CreateControls(paths);
     resize(ClientWidth, ClientHeight + mMenu->sizeHint().height());
     move(45, 101);
-    new TScreenFit(this, [this](QSize size) { CutToScreen(size); });
+    new TScreenFit(this, [this](QSize size) { LayOutFor(size); });
     FormCreate(this);
 }
 
@@ -59,8 +59,8 @@ TfOrbits::~TfOrbits() = default;
 // scrolls on its own in the room left to it, the planet columns close up with All and None
 // beside them, and Start, Pause and Show orbits keep their distances from the right edge
 // and the bottom. Below the smallest area that layout needs, the whole client area
-// scrolls, laid out for that area.
-void TfOrbits::CutToScreen(QSize size)
+// scrolls, laid out for that area. At its whole size again, everything is back in place.
+void TfOrbits::LayOutFor(QSize size)
 {
     QWidget* const columns[6][2] = {{cbMercury, cbJupiter}, {cbVenus, cbSaturn}, {cbEarth, cbUranus},
                                     {cbMars, cbNeptune},    {nullptr, cbPluto},  {btAll, btNone}};
@@ -74,10 +74,12 @@ void TfOrbits::CutToScreen(QSize size)
             if (qobject_cast<QCheckBox*>(column[row]))
                 widest = std::max(widest, column[row]->width());
     const QSize smallest(250 + 5 * (widest + 6), 205 + 80 + ClientHeight - 409);
+    const QSize designed(ClientWidth, ClientHeight);
     auto* scroller = qobject_cast<QScrollArea*>(centralWidget());
     QWidget* client = scroller ? scroller->widget() : centralWidget();
     const QSize area(size.width(), size.height() - mMenu->sizeHint().height());
-    const QSize laid = area.expandedTo(smallest);
+    const bool cut = area.width() < ClientWidth || area.height() < ClientHeight;
+    const QSize laid = cut ? area.expandedTo(smallest) : designed;
     const int across = std::min(0, laid.width() - ClientWidth);
     const int down = std::min(0, laid.height() - ClientHeight);
     const int column = std::min(200, (laid.width() - 250) / 5);
@@ -86,25 +88,42 @@ void TfOrbits::CutToScreen(QSize size)
             if (control)
                 control->move(20 + i * column, control->y());
 
-    if (!GridScroller) {
+    if (cut && !GridScroller) {
         GridScroller = ScrollerFor(grOrbits, client);
         GridScroller->setFocusPolicy(Qt::NoFocus);
         GridScroller->move(20, 205);
         GridScroller->show();
+    } else if (!cut && GridScroller) {
+        GridScroller->takeWidget();
+        grOrbits->setParent(client);
+        grOrbits->move(20, 205);
+        grOrbits->show();
+        delete GridScroller;
+        GridScroller = nullptr;
     }
-    // Cut across, the grid's scroll bar takes room below it, before the buttons.
-    const int bar = across < 0 ? GridScroller->horizontalScrollBar()->sizeHint().height() : 0;
-    GridScroller->resize(grOrbits->width() + across, grOrbits->height() + down + bar);
+    if (GridScroller) {
+        // Cut across, the grid's scroll bar takes room below it, before the buttons.
+        const int bar = across < 0 ? GridScroller->horizontalScrollBar()->sizeHint().height() : 0;
+        GridScroller->resize(grOrbits->width() + across, grOrbits->height() + down + bar);
+    }
     btStart->move(904 + across, 440 + down);
     btPause->move(1016 + across, 440 + down);
     btOrbits->move(1140 + across, 440 + down);
 
-    client->resize(laid);
-    if (laid != area && !scroller) {
+    const bool scrolls = laid.width() > area.width() || laid.height() > area.height();
+    if (scrolls) {
+        client->resize(laid);
+        if (!scroller) {
+            takeCentralWidget();
+            setCentralWidget(ScrollerFor(client, this));
+        }
+    } else if (scroller) {
+        scroller->takeWidget();
         takeCentralWidget();
-        setCentralWidget(ScrollerFor(client, this));
+        setCentralWidget(client);
+        client->show();
+        delete scroller;
     }
-    resize(size);
 }
 
 void TfOrbits::CreateMenu()

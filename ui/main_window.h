@@ -133,9 +133,10 @@ private:
     void CreateControls(const TFastPaths& paths);
     void CreateMenu();
     void CreateGridActions();
-    // Where the screen can't hold the window: it takes this size, and its controls a
-    // layout that keeps every one of them in view.
-    void CutToScreen(QSize size);
+    // The controls laid out for a client area of this size, menu bar included: as
+    // designed at the designed size, and smaller, where the screen can't hold the window,
+    // in a layout that keeps every one of them in view.
+    void LayOutFor(QSize size);
     TStartRequest ReadStartRequest() const;
     void StartRun();
     void StopRun();

@@ -3,6 +3,7 @@
 
 #include "ui/message_box.h"
 
+#include "ui/activation_return.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -97,6 +98,7 @@ void WaitForDialogs()
 
 TMessageAnswer ShowModalBox(const TMessageRequest& request)
 {
+    const TActivationReturn back;
     QMessageBox box(IconOf(request.Kind), request.Title, request.Text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     const TRepeatsIgnored repeats(box);

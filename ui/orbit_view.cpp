@@ -4,6 +4,7 @@
 #include "ui/orbit_view.h"
 
 #include "simulation/catalogue.h"
+#include "ui/activation_return.h"
 #include "ui/main_window.h"
 #include "ui/frame_copy_style.h"
 #include "ui/handlers.h"
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <memory>
 
 TfDraw* fDraw = nullptr;
 
@@ -86,47 +88,67 @@ TfDraw::TfDraw(QWidget* parent, const TFastPaths& paths)
     btClose->setFocus();
 
     ConnectClick(btClose, this, &TfDraw::btCloseClick);
-    new TScreenFit(this, [this](QSize size) { CutToScreen(size); });
+    new TScreenFit(this, [this](QSize size) { LayOutFor(size); });
     FormCreate(this);
     CreatePictureMenu();
 }
 
-void TfDraw::CutToScreen(QSize size)
+void TfDraw::LayOutFor(QSize size)
 {
-    if (!Scroller) {
+    const bool cut = size != ClientSize;
+    if (cut && !Scroller) {
         auto* canvas = new QWidget;
         canvas->resize(imOrbits->size());
         // The picture and everything on it, bottom first, so that each keeps its level;
         // the step box and Close stay over the window.
-        const QObjectList controls = children();
-        for (QObject* child : controls) {
-            auto* control = qobject_cast<QWidget*>(child);
-            if (!control || control == edStep || control == btClose)
-                continue;
-            const bool hidden = control->isHidden();
-            control->setParent(canvas);
-            control->setVisible(!hidden);
-        }
+        MoveControls(this, canvas);
         Scroller = ScrollerFor(canvas, this);
         Scroller->lower();
         Scroller->show();
+    } else if (!cut && Scroller) {
+        const std::unique_ptr<QWidget> canvas(Scroller->takeWidget());
+        MoveControls(canvas.get(), this);
+        edStep->raise();
+        btClose->raise();
+        delete Scroller;
+        Scroller = nullptr;
+        btClose->setGeometry(CloseGeometry);
     }
-    resize(size);
+    if (!Scroller)
+        return;
+    FitScroller(size);
     // The Sun in the middle of what shows.
     for (QScrollBar* bar : {Scroller->horizontalScrollBar(), Scroller->verticalScrollBar()})
         bar->setValue((bar->minimum() + bar->maximum()) / 2);
 }
 
+// Cut to its screen, the window shows what it can of the picture, and Close keeps its
+// place at the bottom right corner.
+void TfDraw::FitScroller(QSize size)
+{
+    Scroller->setGeometry(QRect(QPoint(), size));
+    btClose->move(size.width() - (ClientSize.width() - CloseGeometry.x()),
+                  size.height() - (ClientSize.height() - CloseGeometry.y()));
+}
+
+void TfDraw::MoveControls(QWidget* from, QWidget* to)
+{
+    const QObjectList controls = from->children();
+    for (QObject* child : controls) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (!control || control == edStep || control == btClose || control == Scroller)
+            continue;
+        const bool hidden = control->isHidden();
+        control->setParent(to);
+        control->setVisible(!hidden);
+    }
+}
+
 void TfDraw::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    // Cut to its screen, the window shows what it can of the picture, and Close keeps its
-    // place at the bottom right corner.
-    if (Scroller) {
-        Scroller->setGeometry(rect());
-        btClose->move(width() - (ClientSize.width() - CloseGeometry.x()),
-                      height() - (ClientSize.height() - CloseGeometry.y()));
-    }
+    if (Scroller)
+        FitScroller(size());
 }
 
 void TfDraw::FormCreate(QObject*)
@@ -192,6 +214,8 @@ void TfDraw::btCloseClick(QObject*)
 
 void TfOrbits::btOrbitsClick(QObject*)
 {
-    if (!fDraw->isVisible())
-        fDraw->exec();
+    if (fDraw->isVisible())
+        return;
+    const TActivationReturn back;
+    fDraw->exec();
 }

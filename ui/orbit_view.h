@@ -87,8 +87,13 @@ protected:
 
 private:
     void CreatePictureMenu();
-    // Where the screen can't hold the window: the picture scrolls in a window of this size.
-    void CutToScreen(QSize size);
+    // Smaller than designed, where the screen can't hold the window, the picture scrolls in
+    // a client area of this size; at the designed size it lies on the window again.
+    void LayOutFor(QSize size);
+    // The picture, the markers and the planet pictures, bottom first, from one parent to
+    // the other.
+    void MoveControls(QWidget* from, QWidget* to);
+    void FitScroller(QSize size);
     void ShowStep();
 
     QScrollArea* Scroller = nullptr;

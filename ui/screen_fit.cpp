@@ -64,19 +64,39 @@ QRect UsableArea(const QRect& available, bool panelsIncluded)
     return available.marginsRemoved(QMargins(PanelRoom, PanelRoom, PanelRoom, PanelRoom));
 }
 
-TScreenFit::TScreenFit(QWidget* window, TCut cut) : QObject(window), Window(window), Cut(std::move(cut))
+QRect UsableArea(const QScreen& screen)
+{
+    const bool panelsIncluded = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return UsableArea(screen.availableGeometry(), panelsIncluded);
+}
+
+TScreenFit::TScreenFit(QWidget* window, TLayOut layOut)
+    : QObject(window), Window(window), LayOut(std::move(layOut)), Designed(window->size()),
+      LaidOut(Designed)
 {
     window->installEventFilter(this);
 }
 
 bool TScreenFit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Handle && event->type() == QEvent::Expose) {
-        // Framed now: the window manager reparents a window before it is first exposed.
-        if (AwaitingFrame && Handle->isExposed()) {
-            AwaitingFrame = false;
-            KnownFrame = FrameMargins();
-            Fit(*KnownFrame);
+    if (watched == Handle) {
+        switch (event->type()) {
+        case QEvent::Expose:
+            // Framed now: the window manager reparents a window before it is first exposed.
+            if (AwaitingFrame && Handle->isExposed()) {
+                AwaitingFrame = false;
+                KnownFrame = FrameMargins();
+                Place(*KnownFrame);
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+            Placing = false;
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -84,24 +104,39 @@ bool TScreenFit::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::Show:
-        if (Handle != Window->windowHandle()) {
-            Handle = Window->windowHandle();
-            Handle->installEventFilter(this);
-        }
         // Until the window manager has framed a window of the program, Qt can't tell where
         // a move or a resize puts the frame, and either would lose the window's place.
         AwaitingFrame = true;
+        Placing = true;
+        Asked.clear();
+        KeptPlace = false;
+        if (Handle != Window->windowHandle()) {
+            Handle = Window->windowHandle();
+            Handle->installEventFilter(this);
+            connect(Handle, &QWindow::screenChanged, this, &TScreenFit::Follow);
+            Follow(Handle->screen());
+        }
         if (KnownFrame)
-            Fit(*KnownFrame);
+            Place(*KnownFrame);
         break;
     case QEvent::Move:
-    case QEvent::Resize:
-        // A window manager that frames a window after showing it, or frames it anew.
-        if (!AwaitingFrame && Window->isVisible() && FrameMargins() != FittedFrame) {
+    case QEvent::Resize: {
+        if (!Window->isVisible())
+            break;
+        // Placed by the window manager, framed anew or on another screen now: where the
+        // window really stands is checked. Otherwise the user moved or sized it on its
+        // screen, and it is laid out for its size.
+        const QRect client = Window->geometry();
+        QScreen* screen = ScreenOf(client);
+        if (!AwaitingFrame && (Placing || FrameMargins() != FittedFrame || screen != PlacedOn)) {
             KnownFrame = FrameMargins();
-            Fit(*KnownFrame);
+            Place(*KnownFrame);
+        } else if (screen) {
+            const QMargins frame = KnownFrame.value_or(FrameMargins());
+            LayOutFor(client.size(), Room(client, UsableArea(*screen), frame), frame);
         }
         break;
+    }
     default:
         break;
     }
@@ -119,27 +154,86 @@ QMargins TScreenFit::FrameMargins() const
             frame.right() - client.right(), frame.bottom() - client.bottom()};
 }
 
-void TScreenFit::Fit(const QMargins& frame)
+QScreen* TScreenFit::ScreenOf(const QRect& client) const
+{
+    if (QScreen* screen = QGuiApplication::screenAt(client.center()))
+        return screen;
+    return Window->screen();
+}
+
+void TScreenFit::Place(const QMargins& frame)
 {
     // Until a window is framed, Qt takes its position for the client area's as well as the
     // frame's: the client area will stand inside the frame.
     QRect client = Window->geometry();
     if (FrameMargins().isNull())
         client.translate(frame.left(), frame.top());
-    QScreen* screen = QGuiApplication::screenAt(client.center());
-    if (!screen)
-        screen = Window->screen();
+    QScreen* screen = ScreenOf(client);
     if (!screen)
         return;
     FittedFrame = frame;
-    const bool panelsIncluded = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    const QRect area = UsableArea(screen->availableGeometry(), panelsIncluded);
-    const TScreenPlace place = PlaceOnScreen(client, frame, area);
+    PlacedOn = screen;
+    const QRect area = UsableArea(*screen);
+    // A window cut for a smaller screen asks for its whole size again.
+    QRect wanted = client;
+    if (LaidOut != Designed)
+        wanted.setSize(Designed);
+    if (Placing && !Asked.isEmpty() && !Asked.contains(client.topLeft()))
+        KeptPlace = true;
+    const QRect room = Room(client, area, frame);
+    const TScreenPlace place = PlaceOnScreen(wanted, frame, room);
+    if (!Asked.contains(place.Client.topLeft()))
+        Asked.append(place.Client.topLeft());
+    // Laid out for the size the window has; for another one once it really gets it, which
+    // the window manager may refuse.
+    LayOutFor(client.size(), room, frame);
     if (place.Client == client)
         return;
-    if (place.Cut)
-        Cut(place.Client.size());
+    // A window of a fixed size keeps one: the one it is given.
+    if (Window->minimumSize() == Window->maximumSize())
+        Window->setFixedSize(place.Client.size());
     Window->setGeometry(place.Client);
+}
+
+// A window manager that put the window at a place of its own may not move it when asked
+// (weston doesn't): the window is cut to fit from where it stands.
+QRect TScreenFit::Room(const QRect& client, const QRect& area, const QMargins& frame) const
+{
+    const QPoint corner = client.topLeft() - QPoint(frame.left(), frame.top());
+    if (!KeptPlace || !area.contains(corner))
+        return area;
+    return QRect(corner, area.bottomRight());
+}
+
+void TScreenFit::LayOutFor(QSize size, const QRect& room, const QMargins& frame)
+{
+    const bool held = !PlaceOnScreen(QRect(room.topLeft(), Designed), frame, room).Cut;
+    const QSize layout = held ? Designed : size.boundedTo(Designed);
+    if (layout == LaidOut)
+        return;
+    LaidOut = layout;
+    LayOut(layout);
+}
+
+void TScreenFit::Follow(QScreen* screen)
+{
+    if (Screen)
+        disconnect(Screen, nullptr, this, nullptr);
+    Screen = screen;
+    if (screen) {
+        connect(screen, &QScreen::geometryChanged, this, &TScreenFit::Refit);
+        connect(screen, &QScreen::availableGeometryChanged, this, &TScreenFit::Refit);
+    }
+    Refit();
+}
+
+void TScreenFit::Refit()
+{
+    if (!Window->isVisible() || AwaitingFrame)
+        return;
+    Asked.clear();
+    KeptPlace = false;
+    Place(FrameMargins());
 }
 
 QScrollArea* ScrollerFor(QWidget* content, QWidget* parent)

@@ -26,6 +26,15 @@ unset LANGUAGE QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCREEN_
 XVFB_PID=""
 PROGRAM_PID=""
 
+# px N: N of the program's pixels in screen pixels, rounded; logical N: the other way.
+# SCALE may have decimals (1.25), which the shell's arithmetic doesn't.
+px() {
+    awk -v n="$1" -v s="$SCALE" 'BEGIN { v = n * s; printf "%d", v < 0 ? v - 0.5 : v + 0.5 }'
+}
+logical() {
+    awk -v n="$1" -v s="$SCALE" 'BEGIN { v = n / s; printf "%d", v < 0 ? v - 0.5 : v + 0.5 }'
+}
+
 fail() {
     local shot="$ARTIFACTS/failure-$(date +%H%M%S)-$$.png"
     echo "FAIL: $*" >&2
@@ -100,13 +109,23 @@ start_display() {
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 }
 
-# Starts openbox with its default settings on the display and waits until it manages the
-# screen (it names itself on the root window then).
+# Starts the window manager WM (openbox, the default, metacity or mutter) with its default
+# settings on the display and waits until it manages the screen (it names itself on the root window
+# then). metacity and mutter are GNOME's kind: they shrink a window to the screen before
+# showing it.
 start_window_manager() {
-    HOME="$ARTIFACTS" openbox --sm-disable </dev/null >"$ARTIFACTS/openbox.log" 2>&1 &
+    local command
+    WM=${WM:-openbox}
+    case $WM in
+        openbox) command=(openbox --sm-disable) ;;
+        metacity) command=(metacity --replace --sm-disable) ;;
+        mutter) command=(mutter --x11 --replace --sm-disable) ;;
+        *) fail "no window manager called $WM" ;;
+    esac
+    HOME="$ARTIFACTS" "${command[@]}" </dev/null >"$ARTIFACTS/$WM.log" 2>&1 &
     WM_PID=$!
     until_true "$DEADLINE" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-        fail "openbox did not take the screen within ${DEADLINE}s (see $ARTIFACTS/openbox.log)"
+        fail "$WM did not take the screen within ${DEADLINE}s (see $ARTIFACTS/$WM.log)"
 }
 
 # start_program EXECUTABLE [FOLDER]: runs it in FOLDER, by default its own, where help.txt
@@ -149,7 +168,7 @@ find_box() {
         [ "$id" != "${MAIN:-}" ] || continue
         geometry "$id"
         case "${WW}x$WH" in
-            "$((1546 * SCALE))x$((801 * SCALE))" | "$((1033 * SCALE))x$((532 * SCALE))") ;;
+            "$(px 1546)x$(px 801)" | "$(px 1033)x$(px 532)") ;;
             *)
                 echo "$id"
                 return 0
@@ -217,20 +236,20 @@ frame_on_screen() {
 # and the places of its controls (main_layout).
 wait_main_window() {
     until_true "$DEADLINE" main_window_shown >/dev/null ||
-        fail "expected the main window: \"$MAIN_TITLE\", at most $((1250 * SCALE)) wide, within ${DEADLINE}s"
+        fail "expected the main window: \"$MAIN_TITLE\", at most $(px 1250) wide, within ${DEADLINE}s"
     MAIN=$(main_window_shown)
     geometry "$MAIN"
-    MENU_H=$((WH - 491 * SCALE))
+    MENU_H=$((WH - $(px 491)))
     MAIN_X=$WX
     MAIN_Y=$((WY + MENU_H))
-    main_layout $((WW / SCALE))
+    main_layout "$(logical "$WW")"
 }
 
 main_window_shown() {
     local id
     for id in $(xdotool search --onlyvisible --name "^$MAIN_TITLE\$" 2>/dev/null); do
         geometry "$id"
-        if [ "$WW" -le $((1250 * SCALE)) ] && [ "$WH" -gt $((491 * SCALE)) ]; then
+        if [ "$WW" -le "$(px 1250)" ] && [ "$WH" -gt "$(px 491)" ]; then
             echo "$id"
             return 0
         fi
@@ -261,7 +280,24 @@ click_at() {
 
 # click_main LEFT TOP WIDTH HEIGHT: clicks the middle of a main-window control.
 click_main() {
-    click_at "$MAIN_X" "$MAIN_Y" $(((2 * $1 + $3) * SCALE / 2)) $(((2 * $2 + $4) * SCALE / 2))
+    click_at "$MAIN_X" "$MAIN_Y" "$(px $(($1 + $3 / 2)))" "$(px $(($2 + $4 / 2)))"
+}
+
+# main_window_active: the window manager has made the main window the active one. (Qt
+# draws an inactive window a shade darker.)
+main_window_active() {
+    [ "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# //p')" = "$(printf '0x%x' "$MAIN")" ]
+}
+
+# status_line_counts: the main window's status line ("Day = <step>") changes within a
+# moment, as it does while a run goes on and the main window is active.
+status_line_counts() {
+    local x=$((MAIN_X + $(px 20))) y=$((MAIN_Y + $(px 168))) w h
+    w=$(px 300) h=$(px 23)
+    "$PROBE" grab "$ARTIFACTS/status-before.png" "$x" "$y" "$w" "$h" 2>/dev/null || return 1
+    sleep 0.3
+    "$PROBE" grab "$ARTIFACTS/status-after.png" "$x" "$y" "$w" "$h" 2>/dev/null || return 1
+    [ "$("$PROBE" differ "$ARTIFACTS/status-before.png" "$ARTIFACTS/status-after.png")" -gt 0 ]
 }
 
 # Without a window manager the orbit view stands where it asks to, 8 pixels off the
@@ -308,7 +344,7 @@ popups() {
     local all titled
     all=$({ xdotool search --onlyvisible --classname "^trelmaris\$" 2>/dev/null || true; } | sort)
     titled=$({ xdotool search --onlyvisible --name . 2>/dev/null || true; } | sort)
-    comm -23 <(echo "$all") <(echo "$titled") | tr '\n' ' '
+    comm -23 <(echo "$all") <(echo "$titled") | sed '/^$/d' | tr '\n' ' '
 }
 
 # popups_change_to COUNT BEFORE: true once COUNT popups are shown and they differ from BEFORE.

@@ -123,6 +123,11 @@ beside=$("$PROBE" count "$ARTIFACTS/orbits.png" $((VIEW_X + 1546)) 0 1 800 255 2
 expect_equal "picture 1546 x 800 (black pixels: last row, row below, last column; white beside)" \
     "1538 0 700 800" "$last_row $below $last_column $beside"
 close_orbits
+# With no window manager to hand it the focus, the main window is active again once the
+# view has closed, and its status line counts on with the run.
+until_true "$DEADLINE" status_line_counts ||
+    fail "after the orbit view closed: expected the main window's status line to count on"
+pass "the main window is active again after the orbit view closed"
 
 # Pause freezes the step count, Resume lets it go on.
 click_pause

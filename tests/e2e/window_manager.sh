@@ -2,21 +2,23 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright The 2D Trelmaris Simulation contributors
 
-# The real program under a window manager (openbox): every window's frame lies on the
-# screen, at its laid-out place where it fits there, the orbit view is the main window's
-# dialog, and every run control of the main window answers a real click where it stands.
+# The real program under a window manager: every window's frame lies on the screen, at its
+# laid-out place where it fits there, the orbit view is the main window's dialog, and
+# every run control of the main window answers a real click where it stands, and after the
+# orbit view closes the main window is active again.
 #
-#   bash tests/e2e/window_manager.sh PROGRAM PROBE SCREEN SCALE [ARTIFACTS]
+#   bash tests/e2e/window_manager.sh PROGRAM PROBE WM SCREEN SCALE [ARTIFACTS]
 #
-# SCREEN is the virtual screen's size (1366x768), SCALE the QT_SCALE_FACTOR the program
-# runs with (1 or 2).
+# WM is openbox, metacity or mutter, SCREEN the virtual screen's size (1366x768), SCALE
+# the QT_SCALE_FACTOR the program runs with (1, 1.25 or 2).
 set -euo pipefail
 
 PROGRAM=$(realpath "$1")
 PROBE=$(realpath "$2")
-SCREEN_SIZE=$3
-SCALE=$4
-ARTIFACTS=$(realpath -m "${5:-$(dirname "$PROBE")/e2e-artifacts}")/openbox-$SCREEN_SIZE-scale-$SCALE
+WM=$3
+SCREEN_SIZE=$4
+SCALE=$5
+ARTIFACTS=$(realpath -m "${6:-$(dirname "$PROBE")/e2e-artifacts}")/$WM-$SCREEN_SIZE-scale-$SCALE
 source "$(dirname "$0")/lib.sh"
 
 # expect_frame WHAT WINDOW [X Y]: the window's frame comes to lie on the screen (the
@@ -48,8 +50,22 @@ other_window() {
 # A planet's check box, its tick and the start of its caption, as the screen shows it.
 grab_box() {
     planet_box "$1"
-    "$PROBE" grab "$2" $((MAIN_X + BOX_X * SCALE)) $((MAIN_Y + BOX_Y * SCALE)) \
-        $((BOX_W * SCALE)) $((27 * SCALE)) 2>/dev/null
+    "$PROBE" grab "$2" $((MAIN_X + $(px "$BOX_X"))) $((MAIN_Y + $(px "$BOX_Y"))) \
+        "$(px "$BOX_W")" "$(px 27)" 2>/dev/null
+}
+
+# settle_active WHEN: the main window comes to be the active one, and the window manager is
+# given a moment to be done with it: mutter, which makes _NET_ACTIVE_WINDOW say so first,
+# may take a click that comes sooner for itself.
+settle_active() {
+    until_true "$DEADLINE" main_window_active || fail "expected the main window to be active $1"
+    sleep 0.3
+}
+
+# grab_steady PLANET FILE: grabs the box twice, a moment apart, and is true when both agree.
+grab_steady() {
+    grab_box "$1" "$2" && sleep 0.1 && grab_box "$1" "$ARTIFACTS/again.png" &&
+        [ "$("$PROBE" differ "$2" "$ARTIFACTS/again.png")" -eq 0 ]
 }
 
 box_differs() {
@@ -73,18 +89,19 @@ open_view() {
     click_show_orbits
     other_window VIEW "the orbit view after a click on Show orbits"
     expect_frame "the orbit view" "$VIEW"
-    VIEW_X=$WX VIEW_Y=$WY VIEW_W=$((WW / SCALE)) VIEW_H=$((WH / SCALE))
+    VIEW_X=$WX VIEW_Y=$WY VIEW_W=$(logical "$WW") VIEW_H=$(logical "$WH")
 }
 
 step_text() {
-    select_text "$VIEW_X" "$VIEW_Y" $((17 * SCALE)) $((31 * SCALE)) $((158 * SCALE)) $((31 * SCALE))
+    select_text "$VIEW_X" "$VIEW_Y" "$(px 17)" "$(px 31)" "$(px 158)" "$(px 31)"
 }
 
 close_view() {
     # Close keeps its distance from the bottom right corner however the view is cut.
-    click_at "$VIEW_X" "$VIEW_Y" $(((VIEW_W - 114 + 47) * SCALE)) $(((VIEW_H - 49 + 15) * SCALE))
+    click_at "$VIEW_X" "$VIEW_Y" "$(px $((VIEW_W - 114 + 47)))" "$(px $((VIEW_H - 49 + 15)))"
     until_true "$DEADLINE" eval '! shown "$VIEW"' ||
         fail "the orbit view: expected it to close on a click on its Close button"
+    settle_active "after the orbit view closed"
 }
 
 start_display
@@ -101,10 +118,23 @@ wait_main_window                                   # laid out again for its fram
 pass "main window's client area ${WW}x$WH: planet columns $COLUMN apart, buttons moved by $ACROSS"
 
 # The planet boxes, All and None: each box changes its look on a click, All ticks them all
-# and None clears them.
-click_none
+# and None clears them. The boxes are grabbed clear once the window manager has made the
+# window active (mutter does on a first click, on the heading "Planets:") and None has
+# cleared Mercury's tick, which it has at start. mutter may take a click that comes while
+# it gives the window the focus for itself, as it may a user's: None is clicked again then.
+none_clears_mercury() {
+    click_none
+    sleep 0.2
+    box_differs Mercury "$ARTIFACTS/ticked-Mercury.png"
+}
+click_main 20 24 62 23
+settle_active "after a click in it"
+until_true "$DEADLINE" grab_steady Mercury "$ARTIFACTS/ticked-Mercury.png" || fail "cannot grab Mercury's box"
+until_true "$DEADLINE" none_clears_mercury ||
+    fail "None: expected Mercury's box to lose its tick (see $ARTIFACTS/now.png)"
 for planet in "${PLANETS[@]}"; do
-    grab_box "$planet" "$ARTIFACTS/clear-$planet.png" || fail "cannot grab $planet's box"
+    until_true "$DEADLINE" grab_steady "$planet" "$ARTIFACTS/clear-$planet.png" ||
+        fail "cannot grab $planet's box"
 done
 for planet in "${PLANETS[@]}"; do
     click_planet "$planet"
@@ -129,6 +159,7 @@ expect_frame "the box on a Start with no planet" "$box"
 close_box "$box"
 until_true "$DEADLINE" eval '! shown "$box"' || fail "expected the box to close on Return"
 pass "Start answers a click"
+settle_active "after the box closed"
 
 # Earth alone: the run counts in the orbit view, which is the main window's dialog.
 click_planet Earth
@@ -143,6 +174,9 @@ until_true "$DEADLINE" eval '[ "$(step_text)" != "$first" ]' ||
     fail "step box: expected the run to count on from \"$first\""
 pass "Show orbits answers a click; the run counts on from \"$first\""
 close_view
+until_true "$DEADLINE" status_line_counts ||
+    fail "after the orbit view closed: expected the main window's status line to count on"
+pass "the main window is active again after the orbit view closed"
 
 # Pause: the step stands still; Resume: it counts on.
 click_pause
@@ -169,12 +203,13 @@ else
     expect_frame "the help window" "$HELP"
 fi
 # Close keeps its distance from the bottom right corner however the window is cut.
-click_at "$WX" "$WY" $((WW - (1033 - 924 - 47) * SCALE)) $((WH - (532 - 488 - 15) * SCALE))
+click_at "$WX" "$WY" $((WW - $(px $((1033 - 924 - 47))))) $((WH - $(px $((532 - 488 - 15)))))
 until_true "$DEADLINE" eval '! shown "$HELP"' || fail "the help window: expected it to close on Close"
 pass "the help window's Close answers a click"
+settle_active "after the help window closed"
 
 choose_menu 0 0                                    # Simulation > Exit
 until_true 5 eval '! kill -0 "$PROGRAM_PID" 2>/dev/null' ||
     fail "Exit: expected the program to end within 5 s"
 PROGRAM_PID=""
-echo "all checks under openbox on the ${SCREEN_SIZE} screen at scale $SCALE passed"
+echo "all checks under $WM on the ${SCREEN_SIZE} screen at scale $SCALE passed"

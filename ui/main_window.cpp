@@ -5,6 +5,7 @@
 
 #include "ui/menu_bar_key.h"
 #include "ui/menu_items.h"
+#include "ui/message_box.h"
 #include "ui/screen_fit.h"
 
 #include <QCloseEvent>
@@ -51,9 +52,17 @@ TfOrbits::TfOrbits(const TFastPaths& paths)
     move(45, 101);
     new TScreenFit(this, [this](QSize size) { LayOutFor(size); });
     FormCreate(this);
+    // A box a tick opens shows over the very step it opened at, not the frame before.
+    SetShowBeforeBox([this] {
+        if (FrameRequested)
+            ShowFrame();
+    });
 }
 
-TfOrbits::~TfOrbits() = default;
+TfOrbits::~TfOrbits()
+{
+    SetShowBeforeBox({});
+}
 
 // Cut to its screen, the window keeps the run controls in view without scrolling: the grid
 // scrolls on its own in the room left to it, the planet columns close up with All and None

@@ -4,7 +4,6 @@
 #include "ui/message_box.h"
 
 #include "ui/activation_return.h"
-#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,6 +23,12 @@ TMessageHandler& MessageHandler()
 {
     static TMessageHandler handler;
     return handler;
+}
+
+std::function<void()>& ShowBeforeBox()
+{
+    static std::function<void()> show;
+    return show;
 }
 
 QMessageBox::Icon IconOf(TMessageKind kind)
@@ -122,6 +127,11 @@ void SetMessageHandler(TMessageHandler handler)
     MessageHandler() = std::move(handler);
 }
 
+void SetShowBeforeBox(std::function<void()> show)
+{
+    ShowBeforeBox() = std::move(show);
+}
+
 TBoxesWaitFor::TBoxesWaitFor(QDialog& dialog) : Dialog(dialog)
 {
     WaitedFor().push_back(&dialog);
@@ -136,10 +146,8 @@ TBoxesWaitFor::~TBoxesWaitFor()
 TMessageAnswer ShowMessageBox(const TMessageRequest& request)
 {
     WaitForDialogs();
-    // A box waits for the user in the middle of whatever opened it: the windows behind it
-    // show the state up to that point, not the frame before.
-    if (fOrbits && fOrbits->FramePending())
-        fOrbits->ShowFrame();
+    if (ShowBeforeBox())
+        ShowBeforeBox()();
     if (MessageHandler())
         return MessageHandler()(request);
     return ShowModalBox(request);

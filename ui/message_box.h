@@ -29,6 +29,11 @@ using TMessageHandler = std::function<TMessageAnswer(const TMessageRequest&)>;
 void SetMessageHandler(TMessageHandler handler);
 TMessageAnswer ShowMessageBox(const TMessageRequest& request);
 
+// A box waits for the user in the middle of whatever opened it, so the windows behind it
+// are brought up to that moment first: the main window gives here what does it, and an
+// empty function when it goes.
+void SetShowBeforeBox(std::function<void()> show);
+
 // While it lives, a box that falls due while `dialog` is open waits until the dialog closes,
 // in the middle of whatever opened it, and then shows: the keys the user types into the
 // dialog are the dialog's, and a box that came up over it would take them unseen.

@@ -24,6 +24,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 
 // The orbit view: its window, its opening and closing, and each frame DrawOrbits draws,
 // driven mostly by hand-made snapshots and, where the behaviour is about a run, by runs.
@@ -67,6 +68,8 @@ private slots:
     void frameRepaintsLittle();
     void partialRepaintsShowTheWholeView_data();
     void partialRepaintsShowTheWholeView();
+    void movesShowAsQtShowsThem_data();
+    void movesShowAsQtShowsThem();
     void stepBoxAsTheStyleDrawsIt();
     void numberTextFontLaysOutAsShaping_data();
     void numberTextFontLaysOutAsShaping();
@@ -885,6 +888,62 @@ void TestOrbitView::partialRepaintsShowTheWholeView()
                  fDraw->grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
     fDraw->hide();
+}
+
+void TestOrbitView::movesShowAsQtShowsThem_data()
+{
+    QTest::addColumn<bool>("images");
+    QTest::newRow("markers") << false;
+    QTest::newRow("pictures") << true;
+}
+
+// The picture repaints where a marker or planet picture was and is, instead of Qt: the
+// screen shows, frame by frame, what it shows when Qt moves them. Earth passes over Mars a
+// pixel or two a step, jumps, leaves the picture, can't be placed (hidden), comes back; the
+// Sun drifts under both.
+void TestOrbitView::movesShowAsQtShowsThem()
+{
+    QFETCH(bool, images);
+    const QPoint mars(905, 505);
+    const std::optional<QPoint> earthPath[] = {
+        QPoint(900, 500), QPoint(901, 501), QPoint(903, 502), QPoint(906, 506), QPoint(909, 508),
+        QPoint(1200, 300), QPoint(-60, -60), std::nullopt, QPoint(910, 509), std::nullopt,
+        QPoint(910, 509), QPoint(912, 507)};
+    auto shownFrames = [&] {
+        SetChecked(fOrbits->mSettingsPlanets, true);
+        SetChecked(fOrbits->mSettingsImages, images);
+        fDraw->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(fDraw)); }();
+        TPaintRecorder recorder;
+        fDraw->imOrbits->installEventFilter(&recorder);
+        QList<QImage> shown;
+        std::uint32_t step = 1;
+        for (const std::optional<QPoint>& earth : earthPath) {
+            recorder.Painted = QRegion();
+            TFrame frame;
+            frame.Sun(Centre + QPoint(int(step) / 3, 0));
+            if (earth)
+                frame.At(3, *earth);
+            else
+                frame.Add(3, std::numeric_limits<double>::quiet_NaN(), 0.0);
+            Draw(frame.At(4, mars), step++);
+            // Each frame repaints at least the Sun's or Mars's marker or picture.
+            [&] { QTRY_VERIFY(!recorder.Painted.isEmpty()); }();
+            QTest::qWait(20);
+            shown << GrabView().convertToFormat(QImage::Format_RGB32);
+        }
+        fDraw->hide();
+        return shown;
+    };
+    const QList<QImage> withShortCut = shownFrames();
+    TFastPaths stock;
+    stock.MovesOverPicture = false;
+    Program.reset();
+    Program = std::make_unique<TProgramFixture>(QLocale(QLocale::English, QLocale::UnitedStates), stock);
+    const QList<QImage> withQt = shownFrames();
+    QCOMPARE(withShortCut.size(), withQt.size());
+    for (qsizetype i = 0; i < withQt.size(); ++i)
+        QVERIFY2(withShortCut[i] == withQt[i], qPrintable(QString("frame %1").arg(i + 1)));
 }
 
 // The step box's frame is drawn once and copied, and its font skips shaping where that

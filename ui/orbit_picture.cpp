@@ -3,6 +3,7 @@
 
 #include "ui/orbit_picture.h"
 
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -61,6 +62,31 @@ void TImage::ShowNewPixels()
     for (const QRect& area : Unshown)
         update(area);
     Unshown.clear();
+}
+
+void TImage::RepaintUnder(QWidget* control)
+{
+    // Qt then leaves its moves to the picture; it still repaints under a control that is
+    // shown or hidden.
+    control->setAttribute(Qt::WA_DontShowOnScreen);
+    control->installEventFilter(this);
+}
+
+bool TImage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Move)
+        return false;
+    const auto* control = static_cast<QWidget*>(watched);
+    const QRect was(static_cast<QMoveEvent*>(event)->oldPos() - pos(), control->size());
+    const QRect is(control->pos() - pos(), control->size());
+    // A step moves a body a pixel or two: where it was and is then make one area.
+    if (was.intersects(is)) {
+        update(was | is);
+    } else {
+        update(was);
+        update(is);
+    }
+    return false;
 }
 
 void TImage::paintEvent(QPaintEvent* event)

@@ -28,9 +28,15 @@ public:
     void SetPixel(int x, int y, std::int32_t color);
     // Repaints the pixels set since it was last called.
     void ShowNewPixels();
+    // A marker or planet picture lying over the picture, a sibling: where it moves, the
+    // picture repaints where it was and where it is, and Qt paints it there as it paints
+    // any child. Qt's own reckoning of what a moved child uncovers, clipped by each
+    // sibling, costs several times that, and a run moves ten of them every frame.
+    void RepaintUnder(QWidget* control);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QImage PictureImage;

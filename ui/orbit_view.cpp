@@ -84,6 +84,11 @@ TfDraw::TfDraw(QWidget* parent, const TFastPaths& paths)
     edStep->raise();
     btClose->raise();
     btClose->setFocus();
+    if (paths.MovesOverPicture) {
+        for (QObject* child : children())
+            if (dynamic_cast<TShape*>(child) || qobject_cast<QLabel*>(child))
+                imOrbits->RepaintUnder(static_cast<QWidget*>(child));
+    }
 
     ConnectClick(btClose, this, &TfDraw::btCloseClick);
     new TScreenFit(this, [this](QSize size) { CutToScreen(size); });

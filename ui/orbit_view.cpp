@@ -151,6 +151,7 @@ void TfDraw::ShowDrawn()
     // A hidden box is left alone: laying out its text costs more than a whole step.
     if (isVisible())
         ShowStep();
+    imOrbits->HoldMoves();
     PlaceBodies(Drawn.OrbitInfos, Drawn.ScaleX, Drawn.ScaleY, Drawn.SunSize, Drawn.PlanetNumbers);
     imOrbits->ShowNewPixels();
 }

@@ -5,7 +5,6 @@
 #include "test_support.h"
 
 #include "simulation/catalogue.h"
-#include "ui/number_font.h"
 #include "ui/plotting.h"
 
 #include <QAccessible>
@@ -15,7 +14,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTextLayout>
 #include <QWindow>
 #include <QtTest>
 
@@ -71,8 +69,6 @@ private slots:
     void movesShowAsQtShowsThem_data();
     void movesShowAsQtShowsThem();
     void stepBoxAsTheStyleDrawsIt();
-    void numberTextFontLaysOutAsShaping_data();
-    void numberTextFontLaysOutAsShaping();
     void markersDrawTheirCircle_data();
     void markersDrawTheirCircle();
     void planetPicturesAsALabelDrawsThem_data();
@@ -946,9 +942,8 @@ void TestOrbitView::movesShowAsQtShowsThem()
         QVERIFY2(withShortCut[i] == withQt[i], qPrintable(QString("frame %1").arg(i + 1)));
 }
 
-// The step box's frame is drawn once and copied, and its font skips shaping where that
-// changes nothing; the box looks as a plain edit box of the style does, over any picture,
-// whatever its unit and number.
+// The step box's frame is drawn once and copied; the box looks as a plain edit box of the
+// style does, over any picture, whatever its unit and number.
 void TestOrbitView::stepBoxAsTheStyleDrawsIt()
 {
     QWidget plainView;
@@ -958,7 +953,6 @@ void TestOrbitView::stepBoxAsTheStyleDrawsIt()
     plain->setGeometry(fDraw->edStep->geometry());
     plain->setReadOnly(true);
     plain->setFocusPolicy(Qt::NoFocus);
-    // The plain box lays its texts out with shaping, as the font comes.
     QFont font = plain->font();
     font.setPixelSize(17);
     plain->setFont(font);
@@ -980,51 +974,6 @@ void TestOrbitView::stepBoxAsTheStyleDrawsIt()
             QCOMPARE(fDraw->edStep->text(), text);
             plain->setText(text);
             QCOMPARE(fDraw->grab(box).toImage(), plainView.grab(box).toImage());
-        }
-    }
-}
-
-void TestOrbitView::numberTextFontLaysOutAsShaping_data()
-{
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<int>("pixelSize");
-    for (const char* unit : {"Day", "Week", "Month"}) {
-        QTest::addRow("step box, %s", unit) << QString(unit) + " = " << QString() << 17;
-        QTest::addRow("a colon after the number, %s", unit) << "Simulation - " + QString(unit) + " = " << ":" << 0;
-    }
-    // Kerned pairs on either side of the number.
-    QTest::newRow("kerned letters") << "AV WAVE 7" << "7 VA" << 17;
-}
-
-// The font chosen for number texts lays out each of them as the font with shaping does, in
-// glyphs and places, whether it skips shaping or not.
-void TestOrbitView::numberTextFontLaysOutAsShaping()
-{
-    QFETCH(QString, before);
-    QFETCH(QString, after);
-    QFETCH(int, pixelSize);
-    QFont font = QApplication::font();
-    if (pixelSize > 0)
-        font.setPixelSize(pixelSize);
-    auto laidOut = [](const QString& text, const QFont& with) {
-        QTextLayout layout(text, with);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        QList<std::pair<QList<quint32>, QList<QPointF>>> glyphs;
-        for (const QGlyphRun& run : layout.glyphRuns())
-            glyphs.append({run.glyphIndexes(), run.positions()});
-        return glyphs;
-    };
-    // Chosen from the font as it comes, and from a font chosen before for other texts.
-    QFont unshaped = font;
-    unshaped.setStyleStrategy(QFont::PreferNoShaping);
-    for (const QFont& given : {font, unshaped}) {
-        const QFont chosen = NumberTextFont(given, before, after);
-        for (const char* number : {"0", "1", "7", "10", "47", "365", "1234567890", "4294967295"}) {
-            const QString text = before + number + after;
-            QVERIFY2(laidOut(text, chosen) == laidOut(text, font), qPrintable(text));
         }
     }
 }

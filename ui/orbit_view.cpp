@@ -7,7 +7,6 @@
 #include "ui/main_window.h"
 #include "ui/frame_copy_style.h"
 #include "ui/handlers.h"
-#include "ui/number_font.h"
 #include "ui/plotting.h"
 #include "ui/screen_fit.h"
 
@@ -27,7 +26,7 @@ constexpr QRect CloseGeometry(1432, 752, 94, 31);
 } // namespace
 
 TfDraw::TfDraw(QWidget* parent, const TFastPaths& paths)
-    : QDialog(parent), NumberFont(paths.NumberFont)
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("2D Trelmaris Simulation"));
     // A dialog of the main window, its parent: the window manager learns whose it is (Qt
@@ -164,12 +163,6 @@ void TfDraw::ShowStep()
     const QString text = Drawn.TimeUnit + QStringLiteral(" = ") + QString::number(Drawn.StepCount);
     if (edStep->text() == text)
         return;
-    // The box lays out a new number every frame of a run; its font is chosen for the unit's
-    // texts once.
-    if (Drawn.TimeUnit != FontUnit && NumberFont) {
-        edStep->setFont(NumberTextFont(edStep->font(), Drawn.TimeUnit + QStringLiteral(" = ")));
-        FontUnit = Drawn.TimeUnit;
-    }
     edStep->setText(text);
 }
 

@@ -119,10 +119,9 @@ bool TImage::eventFilter(QObject* watched, QEvent* event)
 
 void TImage::paintEvent(QPaintEvent* event)
 {
-    // One copy of what the repaint covers, clipped by the painter to the region.
     QPainter painter(this);
-    const QRect area = event->rect();
-    painter.drawImage(area.topLeft(), PictureImage, area);
+    for (const QRect& rect : event->region())
+        painter.drawImage(rect.topLeft(), PictureImage, rect);
 }
 
 TShape::TShape(int size, std::int32_t color, const QString& name, QWidget* parent)

@@ -5,7 +5,6 @@
 #include "test_support.h"
 
 #include "simulation/catalogue.h"
-#include "ui/number_font.h"
 #include "ui/plotting.h"
 
 #include <QAccessible>
@@ -15,7 +14,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTextLayout>
 #include <QWindow>
 #include <QtTest>
 
@@ -24,6 +22,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 
 // The orbit view: its window, its opening and closing, and each frame DrawOrbits draws,
 // driven mostly by hand-made snapshots and, where the behaviour is about a run, by runs.
@@ -67,9 +66,9 @@ private slots:
     void frameRepaintsLittle();
     void partialRepaintsShowTheWholeView_data();
     void partialRepaintsShowTheWholeView();
+    void movesShowAsQtShowsThem_data();
+    void movesShowAsQtShowsThem();
     void stepBoxAsTheStyleDrawsIt();
-    void numberTextFontLaysOutAsShaping_data();
-    void numberTextFontLaysOutAsShaping();
     void markersDrawTheirCircle_data();
     void markersDrawTheirCircle();
     void planetPicturesAsALabelDrawsThem_data();
@@ -887,9 +886,64 @@ void TestOrbitView::partialRepaintsShowTheWholeView()
     fDraw->hide();
 }
 
-// The step box's frame is drawn once and copied, and its font skips shaping where that
-// changes nothing; the box looks as a plain edit box of the style does, over any picture,
-// whatever its unit and number.
+void TestOrbitView::movesShowAsQtShowsThem_data()
+{
+    QTest::addColumn<bool>("images");
+    QTest::newRow("markers") << false;
+    QTest::newRow("pictures") << true;
+}
+
+// The picture repaints where a marker or planet picture was and is, instead of Qt: the
+// screen shows, frame by frame, what it shows when Qt moves them. Earth passes over Mars a
+// pixel or two a step, jumps, leaves the picture, can't be placed (hidden), comes back; the
+// Sun drifts under both.
+void TestOrbitView::movesShowAsQtShowsThem()
+{
+    QFETCH(bool, images);
+    const QPoint mars(905, 505);
+    const std::optional<QPoint> earthPath[] = {
+        QPoint(900, 500), QPoint(901, 501), QPoint(903, 502), QPoint(906, 506), QPoint(909, 508),
+        QPoint(1200, 300), QPoint(-60, -60), std::nullopt, QPoint(910, 509), std::nullopt,
+        QPoint(910, 509), QPoint(912, 507)};
+    auto shownFrames = [&] {
+        SetChecked(fOrbits->mSettingsPlanets, true);
+        SetChecked(fOrbits->mSettingsImages, images);
+        fDraw->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(fDraw)); }();
+        TPaintRecorder recorder;
+        fDraw->imOrbits->installEventFilter(&recorder);
+        QList<QImage> shown;
+        std::uint32_t step = 1;
+        for (const std::optional<QPoint>& earth : earthPath) {
+            recorder.Painted = QRegion();
+            TFrame frame;
+            frame.Sun(Centre + QPoint(int(step) / 3, 0));
+            if (earth)
+                frame.At(3, *earth);
+            else
+                frame.Add(3, std::numeric_limits<double>::quiet_NaN(), 0.0);
+            Draw(frame.At(4, mars), step++);
+            // Each frame repaints at least the Sun's or Mars's marker or picture.
+            [&] { QTRY_VERIFY(!recorder.Painted.isEmpty()); }();
+            QTest::qWait(20);
+            shown << GrabView().convertToFormat(QImage::Format_RGB32);
+        }
+        fDraw->hide();
+        return shown;
+    };
+    const QList<QImage> withShortCut = shownFrames();
+    TFastPaths stock;
+    stock.MovesOverPicture = false;
+    Program.reset();
+    Program = std::make_unique<TProgramFixture>(QLocale(QLocale::English, QLocale::UnitedStates), stock);
+    const QList<QImage> withQt = shownFrames();
+    QCOMPARE(withShortCut.size(), withQt.size());
+    for (qsizetype i = 0; i < withQt.size(); ++i)
+        QVERIFY2(withShortCut[i] == withQt[i], qPrintable(QString("frame %1").arg(i + 1)));
+}
+
+// The step box's frame is drawn once and copied; the box looks as a plain edit box of the
+// style does, over any picture, whatever its unit and number.
 void TestOrbitView::stepBoxAsTheStyleDrawsIt()
 {
     QWidget plainView;
@@ -899,7 +953,6 @@ void TestOrbitView::stepBoxAsTheStyleDrawsIt()
     plain->setGeometry(fDraw->edStep->geometry());
     plain->setReadOnly(true);
     plain->setFocusPolicy(Qt::NoFocus);
-    // The plain box lays its texts out with shaping, as the font comes.
     QFont font = plain->font();
     font.setPixelSize(17);
     plain->setFont(font);
@@ -921,51 +974,6 @@ void TestOrbitView::stepBoxAsTheStyleDrawsIt()
             QCOMPARE(fDraw->edStep->text(), text);
             plain->setText(text);
             QCOMPARE(fDraw->grab(box).toImage(), plainView.grab(box).toImage());
-        }
-    }
-}
-
-void TestOrbitView::numberTextFontLaysOutAsShaping_data()
-{
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<int>("pixelSize");
-    for (const char* unit : {"Day", "Week", "Month"}) {
-        QTest::addRow("step box, %s", unit) << QString(unit) + " = " << QString() << 17;
-        QTest::addRow("a colon after the number, %s", unit) << "Simulation - " + QString(unit) + " = " << ":" << 0;
-    }
-    // Kerned pairs on either side of the number.
-    QTest::newRow("kerned letters") << "AV WAVE 7" << "7 VA" << 17;
-}
-
-// The font chosen for number texts lays out each of them as the font with shaping does, in
-// glyphs and places, whether it skips shaping or not.
-void TestOrbitView::numberTextFontLaysOutAsShaping()
-{
-    QFETCH(QString, before);
-    QFETCH(QString, after);
-    QFETCH(int, pixelSize);
-    QFont font = QApplication::font();
-    if (pixelSize > 0)
-        font.setPixelSize(pixelSize);
-    auto laidOut = [](const QString& text, const QFont& with) {
-        QTextLayout layout(text, with);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        QList<std::pair<QList<quint32>, QList<QPointF>>> glyphs;
-        for (const QGlyphRun& run : layout.glyphRuns())
-            glyphs.append({run.glyphIndexes(), run.positions()});
-        return glyphs;
-    };
-    // Chosen from the font as it comes, and from a font chosen before for other texts.
-    QFont unshaped = font;
-    unshaped.setStyleStrategy(QFont::PreferNoShaping);
-    for (const QFont& given : {font, unshaped}) {
-        const QFont chosen = NumberTextFont(given, before, after);
-        for (const char* number : {"0", "1", "7", "10", "47", "365", "1234567890", "4294967295"}) {
-            const QString text = before + number + after;
-            QVERIFY2(laidOut(text, chosen) == laidOut(text, font), qPrintable(text));
         }
     }
 }

@@ -62,16 +62,18 @@ public:
 
 // Windows made afresh for every test, so each starts from the start-up state. Number
 // texts follow the given settings, English unless a test asks for others, whatever
-// locale the process runs in: the texts the tests expect are written that way.
+// locale the process runs in: the texts the tests expect are written that way. A test of
+// a painting short cut makes the windows without it too.
 class TProgramFixture {
 public:
     explicit TProgramFixture(
-        const QLocale& numbers = QLocale(QLocale::English, QLocale::UnitedStates))
+        const QLocale& numbers = QLocale(QLocale::English, QLocale::UnitedStates),
+        const TFastPaths& paths = {})
     {
         QLocale::setDefault(numbers);
         InstallProgramServices();
         Recorder = std::make_unique<TMessageRecorder>();
-        Windows = std::make_unique<TProgramWindows>();
+        Windows = std::make_unique<TProgramWindows>(paths);
     }
     ~TProgramFixture()
     {

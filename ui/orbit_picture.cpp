@@ -3,6 +3,7 @@
 
 #include "ui/orbit_picture.h"
 
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -38,29 +39,82 @@ void TImage::SetPixel(int x, int y, std::int32_t color)
         return;
     reinterpret_cast<QRgb*>(PictureImage.scanLine(y))[x] = ToQRgb(color);
     // A hidden picture is painted whole when it is shown.
-    if (!isVisible())
-        return;
-    // A trace grows by a pixel or two a step: the pixels near an unshown rectangle join it,
-    // so that a frame repaints a few small areas instead of one for every pixel.
-    constexpr int Reach = 8;
+    if (isVisible())
+        Gather(QRect(x, y, 1, 1));
+}
+
+void TImage::Gather(const QRect& area)
+{
+    // A trace grows by a pixel or two a step, and a body moves as far: what lies near an
+    // unshown rectangle joins it, so that a frame repaints a few areas instead of one for
+    // every pixel and every move, each of which Qt would split further where they overlap.
     constexpr std::size_t MostRectangles = 16;
-    const QRect pixel(x, y, 1, 1);
-    auto near = std::find_if(Unshown.begin(), Unshown.end(), [&](const QRect& area) {
-        return area.adjusted(-Reach, -Reach, Reach, Reach).contains(x, y);
-    });
+    auto near = std::find_if(Unshown.begin(), Unshown.end(),
+                             [&](const QRect& unshown) { return Near(unshown, area); });
     if (near != Unshown.end())
-        *near |= pixel;
+        *near |= area;
     else if (Unshown.size() < MostRectangles)
-        Unshown.push_back(pixel);
+        Unshown.push_back(area);
     else
-        Unshown.back() |= pixel;
+        Unshown.back() |= area;
+}
+
+bool TImage::Near(const QRect& one, const QRect& other)
+{
+    constexpr int Reach = 8;
+    return one.adjusted(-Reach, -Reach, Reach, Reach).intersects(other);
+}
+
+void TImage::HoldMoves()
+{
+    MovesHeld = true;
 }
 
 void TImage::ShowNewPixels()
 {
+    MovesHeld = false;
+    // Areas that grew into each other's reach become one.
+    for (auto one = Unshown.begin(); one != Unshown.end(); ++one)
+        for (auto other = one + 1; other != Unshown.end();) {
+            if (Near(*one, *other)) {
+                *one |= *other;
+                Unshown.erase(other);
+                other = one + 1;
+            } else {
+                ++other;
+            }
+        }
     for (const QRect& area : Unshown)
         update(area);
     Unshown.clear();
+}
+
+void TImage::RepaintUnder(QWidget* control)
+{
+    // Qt then leaves its moves to the picture; it still repaints under a control that is
+    // shown or hidden.
+    control->setAttribute(Qt::WA_DontShowOnScreen);
+    control->installEventFilter(this);
+}
+
+bool TImage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Move)
+        return false;
+    const auto* control = static_cast<QWidget*>(watched);
+    const QRect was(static_cast<QMoveEvent*>(event)->oldPos() - pos(), control->size());
+    const QRect is(control->pos() - pos(), control->size());
+    if (MovesHeld) {
+        Gather(was);
+        Gather(is);
+    } else if (was.intersects(is)) {
+        // A body moves a pixel or two: where it was and is then make one area.
+        update(was | is);
+    } else {
+        update(was);
+        update(is);
+    }
+    return false;
 }
 
 void TImage::paintEvent(QPaintEvent* event)

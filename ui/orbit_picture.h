@@ -26,17 +26,32 @@ public:
     void FillCanvas();
     // A pixel outside the picture is dropped.
     void SetPixel(int x, int y, std::int32_t color);
-    // Repaints the pixels set since it was last called.
+    // Repaints the pixels set since it was last called, and where the controls over it
+    // moved since HoldMoves.
     void ShowNewPixels();
+    // The repaints of the controls' moves wait for ShowNewPixels, to be gathered with the
+    // frame's new pixels.
+    void HoldMoves();
+    // A marker or planet picture lying over the picture, a sibling: where it moves, the
+    // picture repaints where it was and where it is, and Qt paints it there as it paints
+    // any child. Qt's own reckoning of what a moved child uncovers, clipped by each
+    // sibling, costs several times that, and a run moves ten of them every frame.
+    void RepaintUnder(QWidget* control);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Gather(const QRect& area);
+    static bool Near(const QRect& one, const QRect& other);
+
     QImage PictureImage;
     QRgb BrushColor = 0xFF000000;
-    // The pixels set since the last frame, gathered into a few rectangles.
+    // The pixels set and the places moved from and to since the last frame, gathered into
+    // a few rectangles.
     std::vector<QRect> Unshown;
+    bool MovesHeld = false;
 };
 
 // A filled circle outlined by a one-pixel black line.

@@ -8,7 +8,6 @@
 #include "ui/main_window.h"
 #include "ui/frame_copy_style.h"
 #include "ui/handlers.h"
-#include "ui/number_font.h"
 #include "ui/plotting.h"
 #include "ui/screen_fit.h"
 
@@ -29,7 +28,7 @@ constexpr QRect CloseGeometry(1432, 752, 94, 31);
 } // namespace
 
 TfDraw::TfDraw(QWidget* parent, const TFastPaths& paths)
-    : QDialog(parent), NumberFont(paths.NumberFont)
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("2D Trelmaris Simulation"));
     // A dialog of the main window, its parent: the window manager learns whose it is (Qt
@@ -86,6 +85,11 @@ TfDraw::TfDraw(QWidget* parent, const TFastPaths& paths)
     edStep->raise();
     btClose->raise();
     btClose->setFocus();
+    if (paths.MovesOverPicture) {
+        for (QObject* child : children())
+            if (dynamic_cast<TShape*>(child) || qobject_cast<QLabel*>(child))
+                imOrbits->RepaintUnder(static_cast<QWidget*>(child));
+    }
 
     ConnectClick(btClose, this, &TfDraw::btCloseClick);
     new TScreenFit(this, [this](QSize size) { LayOutFor(size); });
@@ -168,6 +172,7 @@ void TfDraw::ShowDrawn()
     // A hidden box is left alone: laying out its text costs more than a whole step.
     if (isVisible())
         ShowStep();
+    imOrbits->HoldMoves();
     PlaceBodies(Drawn.OrbitInfos, Drawn.ScaleX, Drawn.ScaleY, Drawn.SunSize, Drawn.PlanetNumbers);
     imOrbits->ShowNewPixels();
 }
@@ -180,12 +185,6 @@ void TfDraw::ShowStep()
     const QString text = Drawn.TimeUnit + QStringLiteral(" = ") + QString::number(Drawn.StepCount);
     if (edStep->text() == text)
         return;
-    // The box lays out a new number every frame of a run; its font is chosen for the unit's
-    // texts once.
-    if (Drawn.TimeUnit != FontUnit && NumberFont) {
-        edStep->setFont(NumberTextFont(edStep->font(), Drawn.TimeUnit + QStringLiteral(" = ")));
-        FontUnit = Drawn.TimeUnit;
-    }
     edStep->setText(text);
 }
 

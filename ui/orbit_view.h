@@ -97,8 +97,6 @@ private:
     void ShowStep();
 
     QScrollArea* Scroller = nullptr;
-    bool NumberFont;    // the step box's font told to skip shaping (number_font.h)
-    QString FontUnit;   // the unit the box's font was last chosen for
 };
 
 extern TfDraw* fDraw;

@@ -10,7 +10,7 @@
 #
 # Usage: bench/fast_paths.sh [build folder (build)] [seconds a run (10)] [pairs (3)] [NAME...]
 #   NAME: a name sustained_run --without takes, optionally with its mode and options:
-#   tiles:grid, moves:view:--markers. Without names, every short cut in
+#   tiles:grid, bodies:view:--markers. Without names, every short cut in
 #   the mode where it paints.
 set -euo pipefail
 
@@ -20,7 +20,7 @@ pairs=${3:-3}
 shift 3 || shift $#
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] ||
-    cases=(cells:grid tiles:grid framecopy:view moves:view)
+    cases=(cells:grid tiles:grid framecopy:view bodies:view)
 program="$build/bench/sustained_run"
 floor_program="$build/bench/bare_timer"
 for needed in "$program" "$floor_program"; do

@@ -16,7 +16,7 @@
 //   --markers: the planets move as markers, not as their pictures (Settings > "Use sized
 //         planet images" off).
 //   --without: the painting short cuts (ui/fast_paths.h) that are turned off, by name:
-//         cells, tiles, framecopy, moves.
+//         cells, tiles, framecopy, bodies.
 // Needs DISPLAY; bench/sustained_run.sh hosts it on Xvfb.
 
 #include "bench/bench_program.h"
@@ -116,7 +116,7 @@ bool TurnOff(const char* names, TFastPaths& paths)
         {"cells", &TFastPaths::CellPainter},
         {"tiles", &TFastPaths::GlyphTiles},
         {"framecopy", &TFastPaths::FrameCopy},
-        {"moves", &TFastPaths::MovesOverPicture}};
+        {"bodies", &TFastPaths::BodiesOnPicture}};
     for (const QString& name : QString::fromLocal8Bit(names).split(QLatin1Char(','))) {
         const auto named = std::find_if(std::begin(switches), std::end(switches),
                                         [&](const auto& entry) { return name == QLatin1String(entry.first); });
@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     if (!understood) {
         std::fprintf(stderr,
                      "usage: %s view|grid [seconds measured > 0] [1|10] [--markers] [--without NAME,...]\n"
-                     "  names: cells, tiles, framecopy, moves\n",
+                     "  names: cells, tiles, framecopy, bodies\n",
                      argv[0]);
         return 2;
     }

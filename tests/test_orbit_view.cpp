@@ -838,11 +838,17 @@ void TestOrbitView::frameRepaintsLittle()
         allowed += QRegion(from) + Shown(3, images)->geometry();
     QCOMPARE(recorder.Painted - allowed, QRegion());
 
-    // What a partial repaint put on screen is the picture, and so is a full one.
+    // What a partial repaint put on screen is the picture, and a full repaint of the
+    // picture, with the planet on it, puts the same there.
     QCOMPARE(ShownDifferences(), 0);
     QImage rendered(fDraw->imOrbits->size(), QImage::Format_RGB32);
     fDraw->imOrbits->render(&rendered);
-    QCOMPARE(rendered, fDraw->imOrbits->Picture());
+    QPainter overControls(&rendered);
+    const QImage shown = GrabView().convertToFormat(QImage::Format_RGB32);
+    for (QWidget* control : {static_cast<QWidget*>(fDraw->edStep), static_cast<QWidget*>(fDraw->btClose)})
+        overControls.drawImage(control->geometry(), shown, control->geometry());
+    overControls.end();
+    QCOMPARE(rendered, shown.copy(fDraw->imOrbits->geometry()));
     fDraw->hide();
 }
 
@@ -893,8 +899,9 @@ void TestOrbitView::movesShowAsQtShowsThem_data()
     QTest::newRow("pictures") << true;
 }
 
-// The picture repaints where a marker or planet picture was and is, instead of Qt: the
-// screen shows, frame by frame, what it shows when Qt moves them. Earth passes over Mars a
+// The picture draws the markers and planet pictures and repaints where they were and are,
+// instead of Qt: the screen shows, frame by frame, what it shows when Qt paints and moves
+// them as child controls. Earth passes over Mars a
 // pixel or two a step, jumps, leaves the picture, can't be placed (hidden), comes back; the
 // Sun drifts under both.
 void TestOrbitView::movesShowAsQtShowsThem()
@@ -933,7 +940,7 @@ void TestOrbitView::movesShowAsQtShowsThem()
     };
     const QList<QImage> withShortCut = shownFrames();
     TFastPaths stock;
-    stock.MovesOverPicture = false;
+    stock.BodiesOnPicture = false;
     Program.reset();
     Program = std::make_unique<TProgramFixture>(QLocale(QLocale::English, QLocale::UnitedStates), stock);
     const QList<QImage> withQt = shownFrames();

@@ -89,21 +89,37 @@ void TImage::ShowNewPixels()
     Unshown.clear();
 }
 
-void TImage::RepaintUnder(QWidget* control)
+void TImage::DrawOver(QWidget* control)
 {
-    // Qt then leaves its moves to the picture; it still repaints under a control that is
-    // shown or hidden.
+    const auto* shape = dynamic_cast<const TShape*>(control);
+    const auto* label = qobject_cast<const QLabel*>(control);
+    Over.push_back({control, shape, label ? label->pixmap() : QPixmap()});
+    // Qt neither paints the control nor reckons what its moves uncover; the picture does.
+    control->setUpdatesEnabled(false);
     control->setAttribute(Qt::WA_DontShowOnScreen);
     control->installEventFilter(this);
 }
 
 bool TImage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Move)
-        return false;
     const auto* control = static_cast<QWidget*>(watched);
-    const QRect was(static_cast<QMoveEvent*>(event)->oldPos() - pos(), control->size());
     const QRect is(control->pos() - pos(), control->size());
+    switch (event->type()) {
+    case QEvent::Move:
+        Repaint(QRect(static_cast<QMoveEvent*>(event)->oldPos() - pos(), control->size()), is);
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        Repaint(is, is);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void TImage::Repaint(const QRect& was, const QRect& is)
+{
     if (MovesHeld) {
         Gather(was);
         Gather(is);
@@ -114,7 +130,6 @@ bool TImage::eventFilter(QObject* watched, QEvent* event)
         update(was);
         update(is);
     }
-    return false;
 }
 
 void TImage::paintEvent(QPaintEvent* event)
@@ -122,6 +137,27 @@ void TImage::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     for (const QRect& rect : event->region())
         painter.drawImage(rect.topLeft(), PictureImage, rect);
+    if (!Over.empty())
+        DrawControlsOver(painter, event->rect());
+}
+
+void TImage::DrawControlsOver(QPainter& painter, const QRect& area) const
+{
+    // Bottom first, as Qt would stack them; the painter is already clipped to what is
+    // repainted.
+    for (const QObject* child : parentWidget()->children()) {
+        const auto over = std::find_if(Over.begin(), Over.end(),
+                                       [child](const TOver& entry) { return entry.Control == child; });
+        if (over == Over.end() || over->Control->isHidden())
+            continue;
+        const QRect place(over->Control->pos() - pos(), over->Control->size());
+        if (!place.intersects(area))
+            continue;
+        if (over->Shape)
+            over->Shape->Draw(painter, place.topLeft());
+        else
+            painter.drawPixmap(place.topLeft(), over->Pixmap);
+    }
 }
 
 TShape::TShape(int size, std::int32_t color, const QString& name, QWidget* parent)
@@ -135,9 +171,14 @@ TShape::TShape(int size, std::int32_t color, const QString& name, QWidget* paren
 void TShape::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    Draw(painter, QPoint());
+}
+
+void TShape::Draw(QPainter& painter, QPoint corner) const
+{
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(QColor(Fill));
-    painter.drawEllipse(0, 0, width() - 1, height() - 1);
+    painter.drawEllipse(corner.x(), corner.y(), width() - 1, height() - 1);
 }
 
 QLabel* PlanetPicture(const char* file, const QString& name, QWidget* parent)

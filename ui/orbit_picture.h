@@ -8,10 +8,13 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdint>
 #include <vector>
+
+class TShape;
 
 // Turns a colour laid out $00BBGGRR (red in the low byte) into Qt's form.
 QRgb ToQRgb(std::int32_t color);
@@ -32,11 +35,12 @@ public:
     // The repaints of the controls' moves wait for ShowNewPixels, to be gathered with the
     // frame's new pixels.
     void HoldMoves();
-    // A marker or planet picture lying over the picture, a sibling: where it moves, the
-    // picture repaints where it was and where it is, and Qt paints it there as it paints
-    // any child. Qt's own reckoning of what a moved child uncovers, clipped by each
-    // sibling, costs several times that, and a run moves ten of them every frame.
-    void RepaintUnder(QWidget* control);
+    // A marker or planet picture lying over the picture, a sibling above it: the picture
+    // draws it, in its siblings' stacking order, and repaints where it was and is when it
+    // moves, shows or hides. It stays a control with its name, place and visibility, but Qt
+    // no longer paints it: painting ten small children a frame, each with its own painter
+    // and Qt's reckoning of what a moved child uncovers, costs several times their pixels.
+    void DrawOver(QWidget* control);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,7 +48,18 @@ protected:
 
 private:
     void Gather(const QRect& area);
+    void Repaint(const QRect& was, const QRect& is);
     static bool Near(const QRect& one, const QRect& other);
+    void DrawControlsOver(QPainter& painter, const QRect& area) const;
+
+    // What a control drawn over the picture looks like: a marker's shape or a picture's
+    // pixmap.
+    struct TOver {
+        const QWidget* Control;
+        const TShape* Shape;
+        QPixmap Pixmap;
+    };
+    std::vector<TOver> Over;
 
     QImage PictureImage;
     QRgb BrushColor = 0xFF000000;
@@ -59,6 +74,8 @@ class TShape : public QWidget {
 public:
     TShape(int size, std::int32_t color, const QString& name, QWidget* parent);
     QRgb BrushColor() const { return Fill; }
+    // The marker with its corner at the point.
+    void Draw(QPainter& painter, QPoint corner) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -85,10 +85,10 @@ TfDraw::TfDraw(QWidget* parent, const TFastPaths& paths)
     edStep->raise();
     btClose->raise();
     btClose->setFocus();
-    if (paths.MovesOverPicture) {
+    if (paths.BodiesOnPicture) {
         for (QObject* child : children())
             if (dynamic_cast<TShape*>(child) || qobject_cast<QLabel*>(child))
-                imOrbits->RepaintUnder(static_cast<QWidget*>(child));
+                imOrbits->DrawOver(static_cast<QWidget*>(child));
     }
 
     ConnectClick(btClose, this, &TfDraw::btCloseClick);

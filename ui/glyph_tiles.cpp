@@ -28,6 +28,9 @@ TGlyphFace::TGlyphFace(const QFont& font) : Font(font), Raw(QRawFont::fromFont(f
     for (int c = 0; c < 128 && c < indexes.size() && c < advances.size(); ++c) {
         Index[static_cast<std::size_t>(c)] = indexes[c];
         Advance[static_cast<std::size_t>(c)] = advances[c];
+        const qreal across = advances[c].x() * 64;
+        Advance64[static_cast<std::size_t>(c)] =
+            across == std::floor(across) && across >= 0 && across < 1 << 20 ? static_cast<int>(across) : -1;
         if (c >= 32 && c < 127 && indexes[c] != 0) {
             const QRectF ink = Raw.boundingRect(indexes[c]);
             overhang = std::max({overhang, -ink.left(), ink.right() - advances[c].x()});
@@ -94,61 +97,71 @@ bool TGlyphTiles::Draw(QPainter* painter, const TGlyphFace& face, QPoint baselin
     if (!target || target->devType() != QInternal::Image)
         return false;
     QImage& image = *static_cast<QImage*>(target);
-    const std::vector<qreal> pens = PenPositions(face, text);
     if (QImage::toPixelFormat(image.format()).bitsPerPixel() != 32 || image.devicePixelRatio() != 1 ||
-        qAlpha(background) != 255 || !face.Raw.isValid() || pens.empty())
+        qAlpha(background) != 255 || !face.Raw.isValid())
         return false;
 
-    // Where each glyph's tile lies on the image; no two may change one column.
-    struct TPlaced {
-        const TTile* Tile;
-        QPoint Corner;
-    };
-    std::vector<TPlaced> placed;
-    placed.reserve(static_cast<std::size_t>(text.size()));
+    // Where each glyph's tile lies on the image; no two may change one column. Pens lie on
+    // sixty-fourths of a pixel, as the glyphs' advances do; anything but printable ASCII
+    // goes the long way, through the shaper.
     TTileSet& tiles = TileSetFor(face, pen, background, image.format());
     const QPoint offset(static_cast<int>(device.dx()), static_cast<int>(device.dy()));
+    const QPoint origin = offset + baseline;
+    Placed.clear();
     int changedUpTo = std::numeric_limits<int>::min();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        // Pens lie on sixty-fourths of a pixel, as the glyphs' advances do.
-        const qreal penX = pens[static_cast<std::size_t>(i)];
-        const qreal whole = std::floor(penX);
-        const int sixtyFourths = static_cast<int>(std::lround((penX - whole) * 64));
-        if (sixtyFourths / 64.0 != penX - whole)
+    qint64 pen64 = 0;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 32 || code >= 127 || face.Index[code] == 0 || face.Advance64[code] < 0)
             return false;
-        const TTile& tile = TileFor(tiles, text[i].unicode(), sixtyFourths);
+        const int whole = static_cast<int>(pen64 >> 6);
+        const TTile& tile = TileFor(tiles, code, static_cast<int>(pen64 & 63));
+        pen64 += face.Advance64[code];
         if (!tile.Whole)
             return false;
-        if (tile.Pixels.isNull())
+        if (!tile.Bits)
             continue;
-        const QPoint corner = offset + baseline + QPoint(static_cast<int>(whole), 0) + tile.Corner;
+        const QPoint corner = origin + QPoint(whole, 0) + tile.Corner;
         if (corner.x() <= changedUpTo)
             return false;
-        changedUpTo = corner.x() + tile.Pixels.width() - 1;
-        placed.push_back({&tile, corner});
+        changedUpTo = corner.x() + tile.Width - 1;
+        Placed.push_back({&tile, corner});
     }
 
-    const QRegion painted = engine->systemClip().isEmpty() ? QRegion(image.rect()) : engine->systemClip();
+    const QRect bounds = area.translated(offset) & image.rect();
+    const QRegion painted = engine->systemClip();
+    if (painted.isEmpty())
+        CopyTiles(image, bounds);
+    else if (painted.rectCount() == 1)
+        CopyTiles(image, painted.boundingRect() & bounds);
+    else
+        for (const QRect& visible : painted & bounds)
+            CopyTiles(image, visible);
+    return true;
+}
+
+void TGlyphTiles::CopyTiles(QImage& image, const QRect& visible) const
+{
+    if (visible.isEmpty())
+        return;
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    for (const QRect& visible : painted & area.translated(offset) & image.rect()) {
-        for (const TPlaced& glyph : placed) {
-            const TTile& tile = *glyph.Tile;
-            const QRect changed = QRect(glyph.Corner, tile.Pixels.size()) & visible;
-            if (changed.isEmpty())
-                continue;
-            // No other glyph changes these columns: the tile's rows go in whole.
-            const uchar* const tileBits = tile.Pixels.constBits();
-            const qsizetype tileStride = tile.Pixels.bytesPerLine();
-            const auto rowBytes = sizeof(quint32) * static_cast<std::size_t>(changed.width());
-            for (int y = changed.top(); y <= changed.bottom(); ++y)
-                std::memcpy(bits + y * stride + sizeof(quint32) * static_cast<std::size_t>(changed.left()),
-                            tileBits + (y - glyph.Corner.y()) * tileStride +
-                                sizeof(quint32) * static_cast<std::size_t>(changed.left() - glyph.Corner.x()),
-                            rowBytes);
-        }
+    for (const TPlaced& glyph : Placed) {
+        const TTile& tile = *glyph.Tile;
+        const int left = std::max(glyph.Corner.x(), visible.left());
+        const int right = std::min(glyph.Corner.x() + tile.Width - 1, visible.right());
+        const int top = std::max(glyph.Corner.y(), visible.top());
+        const int bottom = std::min(glyph.Corner.y() + tile.Height - 1, visible.bottom());
+        if (left > right || top > bottom)
+            continue;
+        // No other glyph changes these columns: the tile's rows go in whole.
+        const auto rowBytes = sizeof(quint32) * static_cast<std::size_t>(right - left + 1);
+        const uchar* from = tile.Bits + (top - glyph.Corner.y()) * tile.Stride +
+                            sizeof(quint32) * static_cast<std::size_t>(left - glyph.Corner.x());
+        uchar* to = bits + top * stride + sizeof(quint32) * static_cast<std::size_t>(left);
+        for (int y = top; y <= bottom; ++y, from += tile.Stride, to += stride)
+            std::memcpy(to, from, rowBytes);
     }
-    return true;
 }
 
 TGlyphTiles::TTileSet& TGlyphTiles::TileSetFor(const TGlyphFace& face, QRgb pen, QRgb background,
@@ -170,11 +183,9 @@ TGlyphTiles::TTileSet& TGlyphTiles::TileSetFor(const TGlyphFace& face, QRgb pen,
     return TileSets.back();
 }
 
-const TGlyphTiles::TTile& TGlyphTiles::TileFor(TTileSet& set, char16_t character, int sixtyFourths)
+const TGlyphTiles::TTile& TGlyphTiles::MakeTile(TTileSet& set, char16_t character, int sixtyFourths)
 {
     qint16& slot = set.Index[character][static_cast<std::size_t>(sixtyFourths)];
-    if (slot >= 0)
-        return set.Tiles[static_cast<std::size_t>(slot)];
     const TGlyphFace& face = *set.Face;
     QImage drawn(face.TileWidth, face.TileHeight, set.Format);
     drawn.fill(QColor::fromRgba(set.Background));
@@ -203,6 +214,10 @@ const TGlyphTiles::TTile& TGlyphTiles::TileFor(TTileSet& set, char16_t character
     if (!changed.isEmpty()) {
         tile.Pixels = drawn.copy(changed);
         tile.Corner = changed.topLeft() - QPoint(face.TileLeft, face.TileTop);
+        tile.Bits = tile.Pixels.constBits();
+        tile.Stride = tile.Pixels.bytesPerLine();
+        tile.Width = tile.Pixels.width();
+        tile.Height = tile.Pixels.height();
     }
     slot = static_cast<qint16>(set.Tiles.size());
     set.Tiles.push_back(tile);

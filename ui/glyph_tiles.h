@@ -28,6 +28,8 @@ struct TGlyphFace {
     QRawFont Raw;
     std::array<quint32, 128> Index{};
     std::array<QPointF, 128> Advance{};
+    // The same across, in sixty-fourths of a pixel; -1 where it is no whole number of them.
+    std::array<int, 128> Advance64{};
     qreal Ascent = 0;
     int Height = 0;  // of a line, in whole pixels
     // A tile holds any one glyph whole: its pen lies TileLeft columns from the left and its
@@ -58,6 +60,15 @@ private:
         QImage Pixels;
         QPoint Corner;  // of Pixels, from the pen on the baseline
         bool Whole = true;  // the glyph fitted the picture it was drawn on
+        // Pixels' own figures, read once: a cell copies a dozen tiles every frame.
+        const uchar* Bits = nullptr;
+        qsizetype Stride = 0;
+        int Width = 0, Height = 0;
+    };
+    // A tile placed on the image.
+    struct TPlaced {
+        const TTile* Tile;
+        QPoint Corner;
     };
     // The tiles of one face in one set of colours, each made when it is first needed,
     // found by character and sixty-fourth of a pixel.
@@ -75,7 +86,15 @@ private:
         }
     };
     TTileSet& TileSetFor(const TGlyphFace& face, QRgb pen, QRgb background, QImage::Format format);
-    static const TTile& TileFor(TTileSet& set, char16_t character, int sixtyFourths);
+    static const TTile& TileFor(TTileSet& set, char16_t character, int sixtyFourths)
+    {
+        const qint16 slot = set.Index[character][static_cast<std::size_t>(sixtyFourths)];
+        return slot >= 0 ? set.Tiles[static_cast<std::size_t>(slot)] : MakeTile(set, character, sixtyFourths);
+    }
+    static const TTile& MakeTile(TTileSet& set, char16_t character, int sixtyFourths);
+    // Copies the placed tiles' pixels that lie in the rectangle.
+    void CopyTiles(QImage& image, const QRect& visible) const;
 
     std::vector<TTileSet> TileSets;
+    std::vector<TPlaced> Placed;  // the text being drawn, kept for its room
 };

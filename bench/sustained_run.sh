@@ -5,12 +5,12 @@
 # Hosts bench/sustained_run on its own Xvfb screen, once with the orbit view open and once
 # with the main window's grid refreshed, and prints each run's figures plus the X server's
 # CPU time over that run. bench/bare_timer measures the floor, the same step on the same
-# timer with no window, before, between and after the two runs, since a shared machine's
-# pace drifts over minutes; each run is set against the mean of the floors on either side
-# of it. The floor is printed after both runs, then each run's CPU per step as a ratio to
-# it, and then bench_tick's figures on the same display. With more than one round, the
-# floors and both runs are measured again each round, and the median and range of each
-# run's ratio close the figures: on a shared machine one round's ratio can be off by a fifth.
+# timer with no window, at the same time as each run: a shared machine's pace drifts from
+# one minute to the next, by a third on a virtual machine, and a floor measured before or
+# after a run does not see what the run saw. The floors are printed after both runs, then
+# each run's CPU per step as a ratio to its own floor, and then bench_tick's figures on the
+# same display. With more than one round, both runs and their floors are measured again
+# each round, and the median and range of each run's ratio close the figures.
 # The view run also gives the frames the view painted at "    1 msec"; one more view run
 # gives them at "  10 msec".
 #
@@ -30,31 +30,30 @@ done
 . "$(dirname "$0")/xvfb_display.sh"
 start_xvfb
 
-# One round: the floor, the view run, the floor, the grid run, the floor; then the floor
-# line and each run's ratio to the floors on either side of it, which go to ratios.txt.
+# One round: the view run and the grid run, each beside its floor; then the floor line and
+# each run's ratio to its floor, which go to ratios.txt.
 measure_round() {
-    "$floor_program" "$seconds" >"$work/floor-0.txt"
-    local floors=1 mode before after
+    local mode before after floor
     for mode in view grid; do
+        "$floor_program" "$seconds" >"$work/floor-$mode.txt" &
+        floor=$!
         before=$(cpu_of "$xvfb")
         "$program" "$mode" "$seconds" | tee "$work/$mode.txt"
         after=$(cpu_of "$xvfb")
+        wait "$floor"
         awk -v a="$before" -v b="$after" 'BEGIN { printf "Xvfb CPU over the whole run: %.2f s\n\n", b - a }'
-        "$floor_program" "$seconds" >"$work/floor-$floors.txt"
-        floors=$((floors + 1))
     done
 
-    local f0 f1 f2
-    f0=$(figure "$work/floor-0.txt" 'CPU per step')
-    f1=$(figure "$work/floor-1.txt" 'CPU per step')
-    f2=$(figure "$work/floor-2.txt" 'CPU per step')
-    awk -v f0="$f0" -v f1="$f1" -v f2="$f2" -v rate="$(figure "$work/floor-1.txt" 'bare timer')" \
-        'BEGIN { printf "floor: a bare precise 1 ms QTimer with the same step and no window: CPU per step " \
-                        "%.1f us before, %.1f us between and %.1f us after the runs (%.1f steps per second)\n", f0, f1, f2, rate }'
-    awk -v cpu="$(figure "$work/view.txt" 'CPU per step')" -v floor="$(awk -v a="$f0" -v b="$f1" 'BEGIN { print (a + b) / 2 }')" \
+    local fv fg
+    fv=$(figure "$work/floor-view.txt" 'CPU per step')
+    fg=$(figure "$work/floor-grid.txt" 'CPU per step')
+    awk -v fv="$fv" -v fg="$fg" -v rate="$(figure "$work/floor-view.txt" 'bare timer')" \
+        'BEGIN { printf "floor: a bare precise 1 ms QTimer with the same step and no window, run beside each run: CPU per step " \
+                        "%.1f us beside the view run and %.1f us beside the grid run (%.1f steps per second)\n", fv, fg, rate }'
+    awk -v cpu="$(figure "$work/view.txt" 'CPU per step')" -v floor="$fv" \
         'BEGIN { printf "CPU per step against the floor, orbit view open: %.2f (%.1f / %.1f us)\n", cpu / floor, cpu, floor }' |
         tee -a "$work/ratios.txt"
-    awk -v cpu="$(figure "$work/grid.txt" 'CPU per step')" -v floor="$(awk -v a="$f1" -v b="$f2" 'BEGIN { print (a + b) / 2 }')" \
+    awk -v cpu="$(figure "$work/grid.txt" 'CPU per step')" -v floor="$fg" \
         'BEGIN { printf "CPU per step against the floor, grid refreshed: %.2f (%.1f / %.1f us)\n", cpu / floor, cpu, floor }' |
         tee -a "$work/ratios.txt"
 }

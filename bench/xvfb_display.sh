@@ -14,8 +14,9 @@ stop_xvfb() {
 trap stop_xvfb EXIT
 
 start_xvfb() {
-    # Xvfb picks a free display and writes its number once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # Xvfb picks a free display and writes its number once it accepts clients. It does not
+    # reset when its last client leaves, which would drop a program still connecting.
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break

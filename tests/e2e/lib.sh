@@ -83,7 +83,9 @@ cleanup() {
 #
 # The number is drawn at random, not the first free one: when many tests start and end at
 # once (ctest -j), a server still shutting down on the lowest number can take the
-# connections meant for the next server there, or remove its socket.
+# connections meant for the next server there, or remove its socket. The server does not
+# reset when its last client leaves (-noreset): a reset drops a client still connecting,
+# as the program is while the harness's first xdotool comes and goes.
 start_display() {
     mkdir -p "$ARTIFACTS"
     local number_file="$ARTIFACTS/display.$$" attempt number
@@ -92,7 +94,7 @@ start_display() {
         number=$((100 + RANDOM % 900))
         [ ! -e "/tmp/.X$number-lock" ] || continue
         : >"$number_file"
-        Xvfb ":$number" -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp -wr \
+        Xvfb ":$number" -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp -noreset -wr \
             ${SCREEN_FILE_DIR:+-fbdir "$SCREEN_FILE_DIR"} 3>"$number_file" >"$ARTIFACTS/xvfb.log" 2>&1 &
         XVFB_PID=$!
         # Until it answers, or ends because another server holds the number.

@@ -161,9 +161,17 @@ until_true "$DEADLINE" eval '! shown "$box"' || fail "expected the box to close 
 pass "Start answers a click"
 settle_active "after the box closed"
 
-# Earth alone: the run counts in the orbit view, which is the main window's dialog.
-click_planet Earth
-expect_box_shows "a click on Earth's box" Earth ticked
+# Earth alone: the run counts in the orbit view, which is the main window's dialog. Right
+# after the box, mutter may take the first click for the focus it gives the main window,
+# as it may at the start: Earth is clicked again then, and the log says so.
+earth_ticks() {
+    click_planet Earth
+    until_true 2 box_differs Earth "$ARTIFACTS/clear-Earth.png" && return 0
+    echo "note: a click on Earth's box after the box closed was not taken; clicked again"
+    return 1
+}
+until_true "$DEADLINE" earth_ticks ||
+    fail "a click on Earth's box: expected Earth's box to show ticked (see $ARTIFACTS/now.png)"
 click_start
 open_view
 expect_equal "the orbit view belongs to the main window (WM_TRANSIENT_FOR)" \

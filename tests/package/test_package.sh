@@ -285,7 +285,8 @@ cmp "$entry_file" "$entry" || fail "the installed desktop entry differs from the
 
 echo "== starting the installed program from $folder"
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# No reset when the last client leaves: a reset drops the program if it is still connecting.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 wait_for 100 test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }

@@ -415,11 +415,18 @@ help_first_line() {
 # select_text WINDOW_X WINDOW_Y X0 Y0 X1 Y1: drags the mouse over text from (X0, Y0) to
 # (X1, Y1) of a client area and prints what got selected (the X primary selection). A
 # click comes first, as a press inside an earlier selection would drag that text away.
+# A running step box takes a new text at every tick, which drops a selection being
+# dragged: a drag that selected nothing is made again, up to three times.
 select_text() {
-    xdotool mousemove $(($1 + $3)) $(($2 + $4)) click 1 sleep 0.6 mousedown 1 \
-        mousemove $(($1 + $3 + 20)) $(($2 + $4)) \
-        mousemove $(($1 + $5)) $(($2 + $6)) mouseup 1
-    "$PROBE" selection 2>/dev/null
+    local attempt text=""
+    for attempt in 1 2 3; do
+        xdotool mousemove $(($1 + $3)) $(($2 + $4)) click 1 sleep 0.6 mousedown 1 \
+            mousemove $(($1 + $3 + 20)) $(($2 + $4)) \
+            mousemove $(($1 + $5)) $(($2 + $6)) mouseup 1
+        text=$("$PROBE" selection 2>/dev/null) || true
+        [ -z "$text" ] || break
+    done
+    printf '%s\n' "$text"
 }
 
 # box_text BOX: the text of a message box, selected by dragging over it. Where the text

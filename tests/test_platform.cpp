@@ -30,6 +30,8 @@ private slots:
     void timerTicksAtItsPeriods();
     void stoppedTimerMakesNothingUp();
     void fastTicksComeTogetherOnceAFrame();
+    void repaintHeldForAWakeDueSoon_data();
+    void repaintHeldForAWakeDueSoon();
     void gridAnnouncesChangedCells();
     void gridRepaintsChangedCellsOnly();
     void gridPaintsAsTheStyle();
@@ -203,6 +205,60 @@ void TestPlatform::fastTicksComeTogetherOnceAFrame()
     const qint64 frames = FramesIn(clock.elapsed());
     QVERIFY2(ticks >= 100 && wakes <= frames,
              qPrintable(QString("%1 ticks in %2 wakes of the loop, %3 ms").arg(ticks).arg(wakes).arg(clock.elapsed())));
+}
+
+void TestPlatform::repaintHeldForAWakeDueSoon_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<qint64>("askedAt");  // when the repaint is asked for, in us
+    QTest::addColumn<bool>("held");
+    QTest::newRow("tick due in 2 ms: painted with it") << true << qint64(998'000) << true;
+    QTest::newRow("tick due in 10 ms: painted at once") << true << qint64(990'000) << false;
+    QTest::newRow("tick due, the loop late: painted at once") << true << qint64(1001'000) << false;
+    QTest::newRow("timer stopped: painted at once") << false << qint64(998'000) << false;
+}
+
+// A repaint the user causes a moment before the timer wakes waits for that wake and is
+// painted after its ticks, once; at any other time it is painted when the loop comes round.
+// The timer runs at 1 s on the test's clock, so its own wake stays out of the test.
+void TestPlatform::repaintHeldForAWakeDueSoon()
+{
+    QFETCH(bool, running);
+    QFETCH(qint64, askedAt);
+    QFETCH(bool, held);
+    qint64 now = 0;
+    TTimer timer(nullptr, [&now] { return now * 1000; });
+    timer.setInterval(1000);
+    QWidget window;
+    window.resize(200, 100);
+    timer.HoldRepaintsNearWakes(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(20);
+    QStringList order;
+    TPaintRecorder recorder;
+    window.installEventFilter(&recorder);
+    connect(&timer, &TTimer::timeout, this, [&] {
+        order << QString("tick at %1 ms").arg(now / 1000);
+        window.update();
+    });
+    if (running)
+        timer.start();
+    now = askedAt;
+    window.update();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(recorder.Painted.isEmpty(), held);
+    if (!held)
+        return;
+    now = 1000'000;
+    timer.TakeDueTicks();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        if (!recorder.Painted.isEmpty() && order.size() == 1)
+            order << "painted";
+    }
+    QCOMPARE(order, QStringList({"tick at 1000 ms", "painted"}));
 }
 
 void TestPlatform::gridAnnouncesChangedCells()

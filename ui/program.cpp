@@ -28,6 +28,9 @@ TProgramWindows::TProgramWindows(const TFastPaths& paths)
     // which may fall behind the main window while both are used.
     Draw = std::make_unique<TfDraw>(fOrbits, paths);
     fDraw = Draw.get();
+    // The windows that show the run paint a user's repaint with the steps about to come.
+    for (QWidget* window : {static_cast<QWidget*>(fOrbits), static_cast<QWidget*>(fDraw)})
+        fOrbits->tiOrbits->HoldRepaintsNearWakes(window);
     Help = std::make_unique<TfHelp>();
     fHelp = Help.get();
 }

@@ -3,11 +3,14 @@
 
 #include "ui/tick_timer.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScopedValueRollback>
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +46,7 @@ TTimer::TTimer(QObject* parent, TClock clock) : QObject(parent), Clock(std::move
 
 TTimer::~TTimer()
 {
+    ReleaseHeld();
     Timers().erase(std::remove(Timers().begin(), Timers().end(), this), Timers().end());
 }
 
@@ -66,6 +70,7 @@ void TTimer::setInterval(int milliseconds)
 
 void TTimer::Restart()
 {
+    ReleaseHeld();
     ++Run;
     Origin = Clock();
     Period = std::max<qint64>(Milliseconds, 1) * Millisecond;
@@ -83,12 +88,14 @@ void TTimer::TakeDueTicks()
 {
     if (!Active || Delivering)
         return;
+    ReleaseHeld();
     Deliver(Clock());
     ScheduleWake();
 }
 
 void TTimer::Wake()
 {
+    ReleaseHeld();
     // The wait was rounded down to a whole millisecond: what is due by the time aimed at
     // comes now.
     Deliver(std::max(Clock(), WakeAt));
@@ -135,6 +142,39 @@ void TTimer::ScheduleWake()
     // The event loop wakes up to a millisecond after a timer is due; the wait is rounded
     // down, so that a wake comes within a millisecond either side of its time.
     Waker.start(static_cast<int>(std::max<qint64>(at - Clock(), 0) / Millisecond));
+}
+
+void TTimer::HoldRepaintsNearWakes(QObject* window)
+{
+    window->installEventFilter(this);
+}
+
+bool TTimer::WakeDueSoon() const
+{
+    // A wake that is late (the loop was busy) or a timeout that runs (a box waits in it)
+    // holds nothing: there is no wake to wait for then.
+    if (!Active || Delivering || !Waker.isActive())
+        return false;
+    const qint64 toWake = WakeAt - Clock();
+    return toWake > 0 && toWake <= Frame / 4;
+}
+
+bool TTimer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::UpdateRequest || !WakeDueSoon())
+        return false;
+    if (std::find(Held.begin(), Held.end(), watched) == Held.end())
+        Held.emplace_back(watched);
+    return true;
+}
+
+void TTimer::ReleaseHeld()
+{
+    // Posted behind the frame that the timeouts about to come ask for: the window is then
+    // painted once, with their steps. Qt asks for no other repaint of it until this one.
+    for (const QPointer<QObject>& window : std::exchange(Held, {}))
+        if (window)
+            QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
 
 void TakeDueTicks()

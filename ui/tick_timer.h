@@ -5,9 +5,11 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 // The run's timer: one timeout per period, counted from its start, at the screen's pace.
 //
@@ -18,6 +20,10 @@
 // for longer than a frame (a box waiting for the user) is not made up: the next one comes
 // a period after it returned. Start, stop and a new interval begin the count afresh, so a
 // pause is never made up either.
+//
+// A repaint of a window that shows the run, asked for a moment before the timer wakes (a
+// hover, a key), waits for that wake and is painted once with the steps it brings;
+// asked for at any other time it is painted as soon as the event loop comes round.
 class TTimer : public QObject {
     Q_OBJECT
 
@@ -37,6 +43,12 @@ public:
     // Delivers now the timeouts due by now that wait for the next frame.
     void TakeDueTicks();
 
+    // The window's repaints are held for a wake that is due within a quarter of a frame.
+    void HoldRepaintsNearWakes(QObject* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void timeout();
 
@@ -46,6 +58,8 @@ private:
     void Deliver(qint64 until);
     void ScheduleWake();
     bool Bursts() const;
+    bool WakeDueSoon() const;
+    void ReleaseHeld();
 
     QTimer Waker;
     QElapsedTimer Elapsed;
@@ -59,6 +73,7 @@ private:
     qint64 Frame = 0;       // the screen's refresh period
     qint64 Delivered = 0;
     qint64 WakeAt = 0;
+    std::vector<QPointer<QObject>> Held;  // windows whose repaint waits for the wake
 };
 
 // A user's action comes after the steps due before it: every running TTimer delivers the

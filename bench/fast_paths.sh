@@ -20,7 +20,7 @@ pairs=${3:-3}
 shift 3 || shift $#
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] ||
-    cases=(cells:grid tiles:grid framecopy:view bodies:view)
+    cases=(cells:grid tiles:grid captions:grid framecopy:view bodies:view)
 program="$build/bench/sustained_run"
 floor_program="$build/bench/bare_timer"
 for needed in "$program" "$floor_program"; do

@@ -16,7 +16,7 @@
 //   --markers: the planets move as markers, not as their pictures (Settings > "Use sized
 //         planet images" off).
 //   --without: the painting short cuts (ui/fast_paths.h) that are turned off, by name:
-//         cells, tiles, framecopy, bodies.
+//         cells, tiles, captions, framecopy, bodies.
 // Needs DISPLAY; bench/sustained_run.sh hosts it on Xvfb.
 
 #include "bench/bench_program.h"
@@ -115,6 +115,7 @@ bool TurnOff(const char* names, TFastPaths& paths)
     const std::pair<const char*, bool TFastPaths::*> switches[] = {
         {"cells", &TFastPaths::CellPainter},
         {"tiles", &TFastPaths::GlyphTiles},
+        {"captions", &TFastPaths::CaptionTiles},
         {"framecopy", &TFastPaths::FrameCopy},
         {"bodies", &TFastPaths::BodiesOnPicture}};
     for (const QString& name : QString::fromLocal8Bit(names).split(QLatin1Char(','))) {
@@ -154,7 +155,7 @@ int main(int argc, char** argv)
     if (!understood) {
         std::fprintf(stderr,
                      "usage: %s view|grid [seconds measured > 0] [1|10] [--markers] [--without NAME,...]\n"
-                     "  names: cells, tiles, framecopy, bodies\n",
+                     "  names: cells, tiles, captions, framecopy, bodies\n",
                      argv[0]);
         return 2;
     }

@@ -4,6 +4,7 @@
 #include "paint_recorder.h"
 
 #include "ui/auto_size_label.h"
+#include "ui/glyph_tiles.h"
 #include "ui/string_grid.h"
 #include "ui/tick_timer.h"
 
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QtTest>
 
 #include <cmath>
@@ -39,6 +41,9 @@ private slots:
     void gridKeepsColumnsOnResize();
     void labelFollowsItsCaption_data();
     void labelFollowsItsCaption();
+    void captionFromTilesAsShaped_data();
+    void captionFromTilesAsShaped();
+    void labelOnScreenAsQLabel();
 };
 
 namespace {
@@ -445,6 +450,98 @@ void TestPlatform::labelFollowsItsCaption()
         QCOMPARE(label.text(), caption);
         QVERIFY2(label.width() >= label.sizeHint().width(), qPrintable(caption));
         QCOMPARE(label.height(), 23);
+    }
+}
+
+void TestPlatform::captionFromTilesAsShaped_data()
+{
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<bool>("fromTiles");
+    QTest::newRow("the status line")
+        << true
+        << QStringList{"Simulation:", "Simulation - Day = 1:", "Simulation - Day = 4332:",
+                       "Simulation - Minute = 1234567890:", "Simulation - Day = 7:"}
+        << true;
+    // Kerned: set by the advances alone, "e" would stand a pixel to the right.
+    QTest::newRow("the status line, kerned") << true << QStringList{"Simulation - Week = 1098:"} << true;
+    QTest::newRow("the step box's face") << false << QStringList{"Day = 1", "Day = 87", "Hour = 11"} << true;
+    // Kerned so close that two glyphs change one column: left to the painter.
+    QTest::newRow("glyphs kerned into each other") << true << QStringList{"Simulation - Year = 9:"} << false;
+}
+
+// A caption put together from glyph tiles at the shaper's pens is pixel for pixel the
+// caption the painter draws, whatever its digits; the pens are found again when the
+// digits change the caption's pattern.
+void TestPlatform::captionFromTilesAsShaped()
+{
+    QFETCH(bool, bold);
+    QFETCH(QStringList, captions);
+    QFETCH(bool, fromTiles);
+    QFont font = QApplication::font();
+    font.setPixelSize(17);
+    font.setBold(bold);
+    const TGlyphFace face(font);
+    TShapedPens pens;
+    TGlyphTiles tiles;
+    const QRgb ink = qRgb(0, 0, 0), paper = qRgb(239, 239, 239);
+    const QPoint baseline(5, 24);
+    for (const QString& caption : captions) {
+        QImage drawn(420, 32, QImage::Format_RGB32), tiled(drawn.size(), drawn.format());
+        drawn.fill(paper);
+        tiled.fill(paper);
+        {
+            QPainter painter(&drawn);
+            painter.setFont(font);
+            painter.setPen(QColor(ink));
+            painter.drawText(baseline, caption);
+        }
+        const std::vector<qint64>& at = pens.For(face, caption);
+        QCOMPARE(at.size(), std::size_t(caption.size()));
+        QPainter painter(&tiled);
+        const bool placed = tiles.Draw(&painter, face, baseline, caption, ink, paper, tiled.rect(), &at);
+        painter.end();
+        QVERIFY2(placed == fromTiles, qPrintable(caption));
+        if (placed)
+            QVERIFY2(tiled == drawn, qPrintable(caption));
+    }
+    // What the shaper does not give one glyph a character for is not placed.
+    QVERIFY(pens.For(face, "Tag = 5 \u00fc").empty());
+}
+
+// The status line with its caption from tiles shows on the screen as a plain QLabel shows
+// it, placed in its height (its own, 23, and others that round the other way), in the
+// window's colours, as its caption changes.
+void TestPlatform::labelOnScreenAsQLabel()
+{
+    const QStringList captions{"Simulation:", "Simulation - Day = 1:", "Simulation - Week = 1098:",
+                               "Simulation - Year = 19:"};
+    auto onScreen = [&](bool glyphTiles, int height) {
+        QWidget window;
+        window.resize(480, 40);
+        QFont font = window.font();
+        font.setPixelSize(17);
+        font.setBold(true);
+        TAutoSizeLabel label(captions[0], &window, glyphTiles);
+        label.setFont(font);
+        label.setGeometry(20, 8, 92, height);
+        window.show();
+        QList<QImage> shown;
+        if (!QTest::qWaitForWindowExposed(&window))
+            return shown;
+        for (const QString& caption : captions) {
+            label.SetCaption(caption);
+            QTest::qWait(30);
+            shown << window.screen()->grabWindow(window.winId()).toImage();
+        }
+        return shown;
+    };
+    for (int height : {23, 22, 24, 25}) {
+        const QList<QImage> tiled = onScreen(true, height);
+        const QList<QImage> plain = onScreen(false, height);
+        QCOMPARE(tiled.size(), captions.size());
+        for (qsizetype i = 0; i < captions.size(); ++i)
+            QVERIFY2(tiled[i] == plain[i], qPrintable(QString("%1, %2 high").arg(captions[i]).arg(height)));
     }
 }
 

@@ -6,8 +6,12 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QStyleOption>
+#include <QTextDocument>
 
-TAutoSizeLabel::TAutoSizeLabel(const QString& caption, QWidget* parent) : QLabel(parent)
+TAutoSizeLabel::TAutoSizeLabel(const QString& caption, QWidget* parent, bool glyphTiles)
+    : QLabel(parent), UseTiles(glyphTiles)
 {
     // Named before the caption is set, so that a screen reader's first look finds this
     // label's own accessible interface, not a plain label's.
@@ -40,6 +44,44 @@ void TAutoSizeLabel::changeEvent(QEvent* event)
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         Measure();
+}
+
+void TAutoSizeLabel::paintEvent(QPaintEvent* event)
+{
+    if (!PaintFromTiles())
+        QLabel::paintEvent(event);
+}
+
+bool TAutoSizeLabel::PaintFromTiles()
+{
+    // One plain line, left and centred in the height, with nothing round it: what the
+    // program's labels are. Anything else QLabel paints.
+    const QString caption = text();
+    if (!UseTiles || caption.isEmpty() || frameWidth() != 0 || margin() != 0 || indent() >= 0 ||
+        alignment() != (Qt::AlignLeft | Qt::AlignVCenter) || wordWrap() || buddy() ||
+        layoutDirection() != Qt::LeftToRight || !isEnabled() || textFormat() == Qt::RichText ||
+        textFormat() == Qt::MarkdownText ||
+        (textFormat() == Qt::AutoText && Qt::mightBeRichText(caption)))
+        return false;
+    // The glyphs' background is what lies under the label: the first widget below it that
+    // fills its own, or the window's.
+    const QWidget* under = this;
+    while (!under->autoFillBackground() && !under->isWindow() && under->parentWidget())
+        under = under->parentWidget();
+    const QBrush background = under->palette().brush(under->backgroundRole());
+    if (background.style() != Qt::SolidPattern)
+        return false;
+    // Placed as the painter lays a line out in a rectangle: its height (ascent and descent)
+    // centred.
+    const QRect area = contentsRect();
+    const QFontMetricsF metrics(font());
+    const qreal top = area.y() + (area.height() - (metrics.ascent() + metrics.descent())) / 2;
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    return Tiles.Draw(&painter, font(), area.x(), top, caption,
+                      option.palette.brush(foregroundRole()).color().rgba(),
+                      background.color().rgba(), area);
 }
 
 bool TAutoSizeLabel::SameWidthAsMeasured(const QString& caption) const

@@ -9,6 +9,7 @@
 struct TFastPaths {
     bool CellPainter = true;  // grid_cell_delegate.h, for the style's delegate and grid lines
     bool GlyphTiles = true;   // glyph_tiles.h, for one glyph run a cell
+    bool CaptionTiles = true;  // auto_size_label.h, for the style drawing a label's caption
     bool FrameCopy = true;    // frame_copy_style.h, for the style drawing the step box's frame
     bool BodiesOnPicture = true;  // orbit_picture.h (TImage::DrawOver), for Qt painting the
                                   // markers and planet pictures as child controls

@@ -7,6 +7,7 @@
 #include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -83,8 +84,96 @@ bool DrawGlyphs(QPainter* painter, const TGlyphFace& face, QPointF baseline, con
     return true;
 }
 
+namespace {
+
+// The pens of the text as the shaper places it in the face, in sixty-fourths of a pixel;
+// empty unless it gives the face's own glyph for each character, on one baseline.
+std::vector<qint64> ShapedPens(const TGlyphFace& face, const QString& text)
+{
+    QTextLayout layout(text, face.Font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1 || runs[0].rawFont() != face.Raw)
+        return {};
+    const QList<quint32> indexes = runs[0].glyphIndexes();
+    const QList<QPointF> positions = runs[0].positions();
+    if (indexes.size() != text.size() || positions.size() != text.size())
+        return {};
+    std::vector<qint64> pens;
+    pens.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t code = text[i].unicode();
+        const qreal across = positions[i].x() * 64;
+        if (code < 32 || code >= 127 || indexes[i] != face.Index[code] ||
+            positions[i].y() != positions[0].y() ||
+            across != std::floor(across) || across < 0)
+            return {};
+        pens.push_back(static_cast<qint64>(across));
+    }
+    return pens;
+}
+
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+const std::vector<qint64>& TShapedPens::For(const TGlyphFace& face, const QString& caption)
+{
+    QString pattern = caption;
+    for (QChar& c : pattern)
+        if (IsDigit(c))
+            c = QLatin1Char('0');
+    const bool sameFace = !Pattern.isNull() && face.Font == Font;
+    if (sameFace && pattern == Pattern)
+        return Pens;
+    if (!sameFace) {
+        Font = face.Font;
+        // Every ordered pair of digits, side by side, against as many zeros.
+        QString pairs, zeros;
+        for (char first = '0'; first <= '9'; ++first)
+            for (char second = '0'; second <= '9'; ++second)
+                pairs += QLatin1Char(first) + QString(QLatin1Char(second));
+        zeros.fill(QLatin1Char('0'), pairs.size());
+        const std::vector<qint64> paired = ShapedPens(face, pairs);
+        DigitPairsAlike = !paired.empty() && paired == ShapedPens(face, zeros);
+    }
+    Pattern = pattern;
+    Pens = DigitsInterchangeable(face, pattern) ? ShapedPens(face, pattern) : std::vector<qint64>();
+    return Pens;
+}
+
+bool TShapedPens::DigitsInterchangeable(const TGlyphFace& face, const QString& pattern)
+{
+    for (qsizetype start = 0; start < pattern.size(); ++start) {
+        if (pattern[start] != QLatin1Char('0'))
+            continue;
+        qsizetype end = start;
+        while (end < pattern.size() && pattern[end] == QLatin1Char('0'))
+            ++end;
+        if (end - start > 1 && !DigitPairsAlike)
+            return false;
+        // Each digit between the run's neighbours stands where '0' does, and so do they.
+        const QString before = start > 0 ? QString(pattern[start - 1]) : QString();
+        const QString after = end < pattern.size() ? QString(pattern[end]) : QString();
+        const std::vector<qint64> zero = ShapedPens(face, before + QLatin1Char('0') + after);
+        if (zero.empty())
+            return false;
+        for (char digit = '1'; digit <= '9'; ++digit)
+            if (ShapedPens(face, before + QLatin1Char(digit) + after) != zero)
+                return false;
+        start = end;
+    }
+    return true;
+}
+
 bool TGlyphTiles::Draw(QPainter* painter, const TGlyphFace& face, QPoint baseline,
-                       const QString& text, QRgb pen, QRgb background, const QRect& area)
+                       const QString& text, QRgb pen, QRgb background, const QRect& area,
+                       const std::vector<qint64>* pens)
 {
     // The tiles go straight into the image the painter paints on, within the region the
     // paint covers, where the background is already down.
@@ -108,12 +197,16 @@ bool TGlyphTiles::Draw(QPainter* painter, const TGlyphFace& face, QPoint baselin
     const QPoint offset(static_cast<int>(device.dx()), static_cast<int>(device.dy()));
     const QPoint origin = offset + baseline;
     Placed.clear();
+    if (pens && pens->size() != static_cast<std::size_t>(text.size()))
+        return false;
     int changedUpTo = std::numeric_limits<int>::min();
     qint64 pen64 = 0;
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t code = text[i].unicode();
         if (code < 32 || code >= 127 || face.Index[code] == 0 || face.Advance64[code] < 0)
             return false;
+        if (pens)
+            pen64 = (*pens)[static_cast<std::size_t>(i)];
         const int whole = static_cast<int>(pen64 >> 6);
         const TTile& tile = TileFor(tiles, code, static_cast<int>(pen64 & 63));
         pen64 += face.Advance64[code];
@@ -222,4 +315,16 @@ const TGlyphTiles::TTile& TGlyphTiles::MakeTile(TTileSet& set, char16_t characte
     slot = static_cast<qint16>(set.Tiles.size());
     set.Tiles.push_back(tile);
     return set.Tiles.back();
+}
+
+bool TCaptionTiles::Draw(QPainter* painter, const QFont& font, int left, qreal top,
+                         const QString& caption, QRgb pen, QRgb background, const QRect& area)
+{
+    if (!Face || Face->Font != font)
+        Face = std::make_unique<TGlyphFace>(font);
+    const std::vector<qint64>& pens = Pens.For(*Face, caption);
+    if (pens.empty())
+        return false;
+    const QPoint baseline(left, static_cast<int>(std::floor(top + Face->Ascent + 0.5)));
+    return Tiles.Draw(painter, *Face, baseline, caption, pen, background, area, &pens);
 }

@@ -5,7 +5,8 @@
 
 // Texts of printable ASCII in one face, painted without the shaper: the face's glyphs found
 // once, and each glyph drawn once as a tile that is then copied into the image a painter
-// paints on. Used by the grid's cells (grid_cell_delegate.h); nothing else needs it.
+// paints on. Used by the grid's cells (grid_cell_delegate.h) and the status line
+// (auto_size_label.h); nothing else needs it.
 
 #include <QFont>
 #include <QImage>
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <deque>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -44,14 +46,35 @@ std::vector<qreal> PenPositions(const TGlyphFace& face, const QString& text);
 // The text as one run of the face's glyphs; false when PenPositions finds it empty.
 bool DrawGlyphs(QPainter* painter, const TGlyphFace& face, QPointF baseline, const QString& text);
 
+// Where the shaper puts the glyphs of a caption that changes only in its digits (a step
+// count), kerning included: the caption is shaped once for each pattern (its digits all
+// '0'), which holds for any digits where each has the same advance and kerns with its
+// neighbours as '0' does. The pens are in sixty-fourths of a pixel from the caption's
+// start, one a character; empty where the pattern does not hold, or the shaper gives a
+// character other than the face's own glyph.
+class TShapedPens {
+public:
+    const std::vector<qint64>& For(const TGlyphFace& face, const QString& caption);
+
+private:
+    bool DigitsInterchangeable(const TGlyphFace& face, const QString& pattern);
+
+    QFont Font;                    // of the face the pens are for
+    bool DigitPairsAlike = false;  // in that face, any two digits side by side kern as "00"
+    QString Pattern;
+    std::vector<qint64> Pens;
+};
+
 class TGlyphTiles {
 public:
     // A text put together from tiles, pixel for pixel as drawing its glyphs in turn puts
     // it: where no two glyphs change one column, each pixel is one glyph's or the
     // background's. False where that does not hold, or the painter does not paint whole
-    // pixels of a 32-bit image without scaling or clipping of its own.
+    // pixels of a 32-bit image without scaling or clipping of its own. The glyphs follow
+    // one another by their advances, or stand at the pens given (TShapedPens).
     bool Draw(QPainter* painter, const TGlyphFace& face, QPoint baseline, const QString& text,
-              QRgb pen, QRgb background, const QRect& area);
+              QRgb pen, QRgb background, const QRect& area,
+              const std::vector<qint64>* pens = nullptr);
 
 private:
     // One glyph drawn on a background at one fraction of a pixel past its pen: the part
@@ -97,4 +120,21 @@ private:
 
     std::vector<TTileSet> TileSets;
     std::vector<TPlaced> Placed;  // the text being drawn, kept for its room
+};
+
+// A one-line caption of a control, changing only in its digits, put together from tiles
+// where a widget would shape and draw it every time: the face of the font it is last
+// given, the shaper's pens for it, and the tiles.
+class TCaptionTiles {
+public:
+    // The caption as a text line whose top is at `top`, from `left` across, puts it: its
+    // baseline on the whole pixel nearest one ascent below the top. False where it cannot
+    // be put together from tiles (TGlyphTiles::Draw, TShapedPens).
+    bool Draw(QPainter* painter, const QFont& font, int left, qreal top, const QString& caption,
+              QRgb pen, QRgb background, const QRect& area);
+
+private:
+    std::unique_ptr<TGlyphFace> Face;
+    TShapedPens Pens;
+    TGlyphTiles Tiles;
 };

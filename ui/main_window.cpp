@@ -195,7 +195,7 @@ void TfOrbits::CreateControls(const TFastPaths& paths)
     const QFont boxFont = PixelFont(font(), 17, false);
 
     auto label = [&](const QString& caption, int left, int top, int width, int height) {
-        auto* control = new TAutoSizeLabel(caption, client);
+        auto* control = new TAutoSizeLabel(caption, client, paths.CaptionTiles);
         control->setFont(labelFont);
         control->setGeometry(left, top, width, height);
         FitCaption(control);

@@ -79,9 +79,11 @@ bool TAutoSizeLabel::PaintFromTiles()
     QStyleOption option;
     option.initFrom(this);
     QPainter painter(this);
-    return Tiles.Draw(&painter, font(), area.x(), top, caption,
-                      option.palette.brush(foregroundRole()).color().rgba(),
-                      background.color().rgba(), area);
+    if (!Tiles.Place(&painter, font(), area.x(), top, caption,
+                     option.palette.brush(foregroundRole()).color().rgba(), background.color().rgba()))
+        return false;
+    Tiles.CopyPlaced(&painter, area);
+    return true;
 }
 
 bool TAutoSizeLabel::SameWidthAsMeasured(const QString& caption) const

@@ -175,8 +175,19 @@ bool TGlyphTiles::Draw(QPainter* painter, const TGlyphFace& face, QPoint baselin
                        const QString& text, QRgb pen, QRgb background, const QRect& area,
                        const std::vector<qint64>* pens)
 {
+    if (!Place(painter, face, baseline, text, pen, background, pens))
+        return false;
+    CopyPlaced(painter, area);
+    return true;
+}
+
+bool TGlyphTiles::Place(QPainter* painter, const TGlyphFace& face, QPoint baseline,
+                        const QString& text, QRgb pen, QRgb background,
+                        const std::vector<qint64>* pens)
+{
     // The tiles go straight into the image the painter paints on, within the region the
     // paint covers, where the background is already down.
+    Placed.clear();
     const QTransform& device = painter->deviceTransform();
     if (painter->hasClipping() || device.type() > QTransform::TxTranslate ||
         device.dx() != std::floor(device.dx()) || device.dy() != std::floor(device.dy()))
@@ -185,20 +196,18 @@ bool TGlyphTiles::Draw(QPainter* painter, const TGlyphFace& face, QPoint baselin
     QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
     if (!target || target->devType() != QInternal::Image)
         return false;
-    QImage& image = *static_cast<QImage*>(target);
+    const QImage& image = *static_cast<QImage*>(target);
     if (QImage::toPixelFormat(image.format()).bitsPerPixel() != 32 || image.devicePixelRatio() != 1 ||
         qAlpha(background) != 255 || !face.Raw.isValid())
+        return false;
+    if (pens && pens->size() != static_cast<std::size_t>(text.size()))
         return false;
 
     // Where each glyph's tile lies on the image; no two may change one column. Pens lie on
     // sixty-fourths of a pixel, as the glyphs' advances do; anything but printable ASCII
     // goes the long way, through the shaper.
     TTileSet& tiles = TileSetFor(face, pen, background, image.format());
-    const QPoint offset(static_cast<int>(device.dx()), static_cast<int>(device.dy()));
-    const QPoint origin = offset + baseline;
-    Placed.clear();
-    if (pens && pens->size() != static_cast<std::size_t>(text.size()))
-        return false;
+    const QPoint origin = QPoint(static_cast<int>(device.dx()), static_cast<int>(device.dy())) + baseline;
     int changedUpTo = std::numeric_limits<int>::min();
     qint64 pen64 = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -220,8 +229,16 @@ bool TGlyphTiles::Draw(QPainter* painter, const TGlyphFace& face, QPoint baselin
         changedUpTo = corner.x() + tile.Width - 1;
         Placed.push_back({&tile, corner});
     }
+    return true;
+}
 
-    const QRect bounds = area.translated(offset) & image.rect();
+void TGlyphTiles::CopyPlaced(QPainter* painter, const QRect& area)
+{
+    QPaintEngine* engine = painter->paintEngine();
+    QImage& image = *static_cast<QImage*>(engine->paintDevice());
+    const QTransform& device = painter->deviceTransform();
+    const QRect bounds =
+        area.translated(static_cast<int>(device.dx()), static_cast<int>(device.dy())) & image.rect();
     const QRegion painted = engine->systemClip();
     if (painted.isEmpty())
         CopyTiles(image, bounds);
@@ -230,7 +247,7 @@ bool TGlyphTiles::Draw(QPainter* painter, const TGlyphFace& face, QPoint baselin
     else
         for (const QRect& visible : painted & bounds)
             CopyTiles(image, visible);
-    return true;
+    Placed.clear();
 }
 
 void TGlyphTiles::CopyTiles(QImage& image, const QRect& visible) const
@@ -317,14 +334,32 @@ const TGlyphTiles::TTile& TGlyphTiles::MakeTile(TTileSet& set, char16_t characte
     return set.Tiles.back();
 }
 
-bool TCaptionTiles::Draw(QPainter* painter, const QFont& font, int left, qreal top,
-                         const QString& caption, QRgb pen, QRgb background, const QRect& area)
+const std::vector<qint64>& TCaptionTiles::PensFor(const QFont& font, const QString& caption)
 {
     if (!Face || Face->Font != font)
         Face = std::make_unique<TGlyphFace>(font);
-    const std::vector<qint64>& pens = Pens.For(*Face, caption);
+    return Pens.For(*Face, caption);
+}
+
+qreal TCaptionTiles::Advance(const QFont& font, const QString& caption)
+{
+    const std::vector<qint64>& pens = PensFor(font, caption);
+    if (pens.empty() || Face->Advance64[caption.back().unicode()] < 0)
+        return -1;
+    return (pens.back() + Face->Advance64[caption.back().unicode()]) / 64.0;
+}
+
+bool TCaptionTiles::Place(QPainter* painter, const QFont& font, int left, qreal top,
+                          const QString& caption, QRgb pen, QRgb background)
+{
+    const std::vector<qint64>& pens = PensFor(font, caption);
     if (pens.empty())
         return false;
     const QPoint baseline(left, static_cast<int>(std::floor(top + Face->Ascent + 0.5)));
-    return Tiles.Draw(painter, *Face, baseline, caption, pen, background, area, &pens);
+    return Tiles.Place(painter, *Face, baseline, caption, pen, background, &pens);
+}
+
+void TCaptionTiles::CopyPlaced(QPainter* painter, const QRect& area)
+{
+    Tiles.CopyPlaced(painter, area);
 }

@@ -5,8 +5,8 @@
 
 // Texts of printable ASCII in one face, painted without the shaper: the face's glyphs found
 // once, and each glyph drawn once as a tile that is then copied into the image a painter
-// paints on. Used by the grid's cells (grid_cell_delegate.h) and the status line
-// (auto_size_label.h); nothing else needs it.
+// paints on. Used by the grid's cells (grid_cell_delegate.h), the status line
+// (auto_size_label.h) and the step box (step_box.h); nothing else needs it.
 
 #include <QFont>
 #include <QImage>
@@ -75,6 +75,10 @@ public:
     bool Draw(QPainter* painter, const TGlyphFace& face, QPoint baseline, const QString& text,
               QRgb pen, QRgb background, const QRect& area,
               const std::vector<qint64>* pens = nullptr);
+    // Draw in two: where the tiles go, and then, once the background is down, the tiles.
+    bool Place(QPainter* painter, const TGlyphFace& face, QPoint baseline, const QString& text,
+               QRgb pen, QRgb background, const std::vector<qint64>* pens = nullptr);
+    void CopyPlaced(QPainter* painter, const QRect& area);
 
 private:
     // One glyph drawn on a background at one fraction of a pixel past its pen: the part
@@ -129,11 +133,17 @@ class TCaptionTiles {
 public:
     // The caption as a text line whose top is at `top`, from `left` across, puts it: its
     // baseline on the whole pixel nearest one ascent below the top. False where it cannot
-    // be put together from tiles (TGlyphTiles::Draw, TShapedPens).
-    bool Draw(QPainter* painter, const QFont& font, int left, qreal top, const QString& caption,
-              QRgb pen, QRgb background, const QRect& area);
+    // be put together from tiles (TGlyphTiles::Place, TShapedPens); then nothing is drawn.
+    // Once placed, the tiles are copied within the area where the background is down.
+    bool Place(QPainter* painter, const QFont& font, int left, qreal top, const QString& caption,
+               QRgb pen, QRgb background);
+    void CopyPlaced(QPainter* painter, const QRect& area);
+    // How far across the caption runs, as shaped; negative where it has no pens.
+    qreal Advance(const QFont& font, const QString& caption);
 
 private:
+    const std::vector<qint64>& PensFor(const QFont& font, const QString& caption);
+
     std::unique_ptr<TGlyphFace> Face;
     TShapedPens Pens;
     TGlyphTiles Tiles;

@@ -10,6 +10,7 @@
 #include "ui/handlers.h"
 #include "ui/plotting.h"
 #include "ui/screen_fit.h"
+#include "ui/step_box.h"
 
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -43,7 +44,7 @@ TfDraw::TfDraw(QWidget* parent, const TFastPaths& paths)
 
     // Created bottom to top: the picture, the markers, the planet pictures.
     imOrbits = new TImage(1546, 800, this);
-    edStep = new QLineEdit(this);
+    edStep = new TStepBox(this, paths.CaptionTiles);
     edStep->setGeometry(16, 16, 144, 31);
     edStep->setReadOnly(true);
     edStep->setFocusPolicy(Qt::NoFocus);

@@ -134,11 +134,17 @@ void TImage::Repaint(const QRect& was, const QRect& is)
 
 void TImage::paintEvent(QPaintEvent* event)
 {
+    // One rectangle of the region at a time, clipped to it: the painter then copies and
+    // blends whole rows, where a clip of many rectangles has it go pixel by pixel.
     QPainter painter(this);
-    for (const QRect& rect : event->region())
+    const QRegion& region = event->region();
+    for (const QRect& rect : region) {
+        if (region.rectCount() > 1)
+            painter.setClipRect(rect);
         painter.drawImage(rect.topLeft(), PictureImage, rect);
-    if (!Over.empty())
-        DrawControlsOver(painter, event->rect());
+        if (!Over.empty())
+            DrawControlsOver(painter, rect);
+    }
 }
 
 void TImage::DrawControlsOver(QPainter& painter, const QRect& area) const

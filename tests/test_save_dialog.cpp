@@ -48,7 +48,10 @@ private slots:
     void boxWaitsForTheDialog();
 
 private:
-    // Opens the dialog through `action` and hands it, once shown, to `use`, which closes it.
+    // Opens the dialog through `action` and hands it to `use`, which closes it, once it is
+    // where a user's keys go: the active window, its name field focused. Until then, a file
+    // picked in the list (as a typed name's quoted word picks "hi") is written over the
+    // field's text.
     void WithDialog(QAction* action, const std::function<void(QFileDialog&)>& use);
     QString OpenedFolder(QAction* action);
 
@@ -192,8 +195,10 @@ void TestSaveDialog::WithDialog(QAction* action, const std::function<void(QFileD
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
+        if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
             return;
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"); name && !name->hasFocus())
+            return name->setFocus();
         poll.stop();
         shown = true;
         use(*dialog);
@@ -476,9 +481,12 @@ void TestSaveDialog::boxWaitsForTheDialog()
     QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
     if (over)
         WriteText(file, "an older file");
-    // The program's own boxes, and Earth's revolution two steps away at "1 msec".
+    // The program's own boxes, and Earth's revolution two steps away at "1 msec". The run's
+    // timer is held from the test's steps up to there until the dialog is open: the click
+    // takes the ticks due first, and two due by then would show the box before the dialog.
     SetMessageHandler({});
     fOrbits->mSettingsTimer1->trigger();
+    fOrbits->tiOrbits->stop();
     while (RunState().StepCount < 364)
         fOrbits->tiOrbitsTimer(fOrbits->tiOrbits);
 
@@ -492,6 +500,8 @@ void TestSaveDialog::boxWaitsForTheDialog()
     QTimer user;
     connect(&user, &QTimer::timeout, this, [&] {
         QWidget* modal = QApplication::activeModalWidget();
+        if (!fOrbits->tiOrbits->isActive() && qobject_cast<QFileDialog*>(modal))
+            fOrbits->tiOrbits->start();
         // Keys that went elsewhere leave the dialog open while the run goes on.
         if (auto* dialog = qobject_cast<QFileDialog*>(modal); typed && dialog && RunState().StepCount > 420)
             return dialog->reject();

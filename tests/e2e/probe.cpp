@@ -5,6 +5,10 @@
 // pixels back out of one, so that the scripts need no image package.
 //
 //   probe grab OUT.png [X Y W H]        the whole screen, or the given rectangle of it
+//   probe grab-window OUT.png WINDOW X Y W H
+//                                       a rectangle of the window's own pixels, X and Y from
+//                                       its top left: what the program drew, whether or not
+//                                       a compositing window manager has shown it yet
 //   probe selection                     prints the text selected on the X screen (the primary
 //                                       selection), so a message box's selected text is readable
 //   probe clipboard                     prints the text on the clipboard
@@ -31,6 +35,8 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +46,8 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: probe grab OUT.png [X Y W H] | selection | clipboard | clear | "
+    std::fprintf(stderr, "usage: probe grab OUT.png [X Y W H] | grab-window OUT.png WINDOW X Y W H | "
+                         "selection | clipboard | clear | "
                          "decimal-point | "
                          "pixel IMAGE X Y | count IMAGE X Y W H R G B | differ IMAGE1 IMAGE2 | "
                          "ring IMAGE CX CY RADIUS TOL R G B\n");
@@ -88,6 +95,40 @@ int Grab(int argc, char** argv)
         return 2;
     }
     return 0;
+}
+
+int GrabWindow(int argc, char** argv)
+{
+    int rect[4] = {};
+    char* end = nullptr;
+    const unsigned long window = argc == 8 ? std::strtoul(argv[3], &end, 0) : 0;
+    if (argc != 8 || end == argv[3] || *end != '\0' || !ToInts(argv + 4, 4, rect) || rect[2] <= 0 ||
+        rect[3] <= 0)
+        return Usage();
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "probe: no screen\n");
+        xcb_disconnect(connection);
+        return 2;
+    }
+    // GetImage on the window itself reads its own contents; on the root window it would read
+    // what the compositor last put on the screen.
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window), int16_t(rect[0]),
+                      int16_t(rect[1]), uint16_t(rect[2]), uint16_t(rect[3]), ~0u),
+        nullptr);
+    int status = 2;
+    const int bytes = reply ? xcb_get_image_data_length(reply) : 0;
+    if (reply && (reply->depth == 24 || reply->depth == 32) && bytes == rect[2] * rect[3] * 4) {
+        const QImage image(xcb_get_image_data(reply), rect[2], rect[3], rect[2] * 4, QImage::Format_RGB32);
+        status = image.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 2;
+    }
+    if (status != 0)
+        std::fprintf(stderr, "probe: cannot grab window %s into %s\n", argv[3], argv[2]);
+    std::free(reply);
+    xcb_disconnect(connection);
+    return status;
 }
 
 int Selection(int argc, char** argv, QClipboard::Mode mode)
@@ -224,6 +265,8 @@ int main(int argc, char** argv)
     const QByteArray command(argv[1]);
     if (command == "grab")
         return Grab(argc, argv);
+    if (command == "grab-window")
+        return GrabWindow(argc, argv);
     if (command == "selection")
         return Selection(argc, argv, QClipboard::Selection);
     if (command == "clipboard")

@@ -47,11 +47,13 @@ other_window() {
     printf -v "$1" '%s' "$found"
 }
 
-# A planet's check box, its tick and the start of its caption, as the screen shows it.
+# A planet's check box, its tick and the start of its caption, as the program drew it in its
+# window. Not the screen: mutter, starved of the processor, may leave a window's last change
+# off the screen until the window changes again, while the window itself has it.
 grab_box() {
     planet_box "$1"
-    "$PROBE" grab "$2" $((MAIN_X + $(px "$BOX_X"))) $((MAIN_Y + $(px "$BOX_Y"))) \
-        "$(px "$BOX_W")" "$(px 27)" 2>/dev/null
+    "$PROBE" grab-window "$2" "$MAIN" "$(px "$BOX_X")" $((MENU_H + $(px "$BOX_Y"))) "$(px "$BOX_W")" \
+        "$(px 27)" 2>/dev/null
 }
 
 # settle_active WHEN: the main window comes to be the active one, and the window manager is
